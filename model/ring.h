@@ -1,0 +1,144 @@
+// The ring model: a closed ring of RING_NODES four-sided cells between contour A (outside)
+// and contour B (inside). Records hold pointers to the caller's arrays; the operations are
+// plain functions that read and write those arrays and keep nothing between calls.
+//
+// Numbering (indices wrap modulo RING_NODES, n = (i + 1) mod RING_NODES):
+//   A-edge i:       A[i] -> A[n]          B-edge i: B[i] -> B[n]
+//   lateral edge i: A[i] -> B[i]          cell i:   A[i], A[n], B[n], B[i]
+// Every signed area is positive for a counter-clockwise boundary.
+//
+// Every formula is evaluated in the written order with no fused multiply-add; the plug-ins
+// agree bit for bit on shared quantities only because they all run this code.
+#ifndef RINGMECH_MODEL_RING_H
+#define RINGMECH_MODEL_RING_H
+
+#include <cmath>
+
+enum { RING_NODES = 80 };
+
+// Positions of the ring, RING_NODES doubles each.
+struct RingState {
+    double *ax;  // x of contour-A node i
+    double *ay;  // y of contour-A node i
+    double *bx;  // x of contour-B node i
+    double *by;  // y of contour-B node i
+};
+
+// Coefficients, in the order the force plug-ins take them (arguments 4 to 21).
+// Per-edge arrays are indexed by edge, per-cell arrays by cell, lateral arrays by the
+// lateral edge itself. All arrays hold RING_NODES doubles unless marked otherwise.
+struct RingParameters {
+    const double *aTension;    // tension of A-edge i (quadratic below 0.06 * aRest2[i])
+    const double *aStiff1;     // stiffness of spring 1 on A-edge i
+    const double *aRest1;      // rest length of spring 1 on A-edge i
+    const double *aStiff2;     // stiffness of spring 2 on A-edge i
+    const double *aRest2;      // rest length of spring 2 on A-edge i
+    const double *latStiff1;   // stiffness of spring 1 on lateral edge i
+    const double *latRest1;    // rest length of spring 1 on lateral edge i
+    const double *latStiff2;   // stiffness of spring 2 on lateral edge i
+    const double *latRest2;    // rest length of spring 2 on lateral edge i
+    const double *bStiff;      // stiffness of the spring on B-edge i
+    const double *bTension;    // tension of B-edge i
+    const double *bRest;       // rest length of the spring on B-edge i
+    const double *cellStiff;   // area stiffness of cell i; 5000 * element 0 is the barrier amplitude
+    const double *cellRest;    // preferred area of cell i
+    const double *enclCoef;    // 2 doubles: quadratic and linear enclosed-area coefficients
+    const double *enclRest;    // 1 double: preferred enclosed area
+    const double *aRadiusMax;  // 1 double: radius limit of contour A
+    const double *bRadiusMax;  // 1 double: radius limit of contour B
+};
+
+// Result of one evaluation. Must not share storage with the inputs.
+struct RingForces {
+    double *fax;     // x force on A[i], RING_NODES doubles
+    double *fay;     // y force on A[i]
+    double *fbx;     // x force on B[i]
+    double *fby;     // y force on B[i]
+    double *energy;  // 1 double: total energy
+};
+
+// Geometric measures of a ring.
+struct RingMeasures {
+    double *aLength;       // length of A-edge i, RING_NODES doubles
+    double *bLength;       // length of B-edge i
+    double *latLength;     // length of lateral edge (i + 1) mod RING_NODES
+    double *cellArea;      // signed area of cell i
+    double *enclosedArea;  // 1 double: signed area of contour B
+};
+
+// ---- Geometry shared by every operation -------------------------------------------------
+
+// Length of an edge vector (dx, dy).
+inline double edgeLength(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
+
+// Quarter term of the directed edge P -> Q with edge vector (dx, dy) = Q - P: its share
+// of the shoelace sum, in the quarter form every area uses.
+inline double quarterTerm(double px, double py, double qx, double qy, double dx, double dy)
+{
+    return (dy * (qx + px)) * 0.25 - (dx * (qy + py)) * 0.25;
+}
+
+// Iteration i of the area pass: tA = quarter term of A-edge i, tB of B-edge i, tL of
+// lateral edge n = (i + 1) mod RING_NODES. cellArea and enclosedArea start at zero.
+inline void ringAreaStep(int i, double tA, double tB, double tL, double *cellArea,
+                         double *enclosedArea)
+{
+    const int n = (i + 1) % RING_NODES;
+    cellArea[n] = cellArea[n] - tL;
+    *enclosedArea = *enclosedArea + tB;
+    cellArea[i] = (tA + (tL + cellArea[i])) - tB;
+}
+
+// The exponential used by every operation of the model.
+double ringExp(double x);
+
+// ---- Operations ---------------------------------------------------------------------------
+
+// Cell areas (RING_NODES doubles) and enclosed area of a ring, in one pass.
+void ringAreas(const RingState &state, double *cellArea, double *enclosedArea);
+
+// Energy and forces of a ring. Clears all five outputs, then accumulates into them.
+void evaluateRing(const RingState &state, const RingParameters &parameters,
+                  const RingForces &forces);
+
+// evaluateRing that also hands out the measures it computes on the way (lengths of A-edge i,
+// B-edge i and lateral edge i + 1, the cell areas and the enclosed area). evaluateRing keeps
+// them on its stack; tests compare them with measureRing.
+void evaluateRingMeasured(const RingState &state, const RingParameters &parameters,
+                          const RingForces &forces, const RingMeasures &measured);
+
+// Projects the ring in place onto the radius limits and the half-plane rule of contour A.
+void projectRing(const RingState &state, const RingParameters &parameters);
+
+// Up to stepCount descent steps in place: evaluate, check the energy against the previous
+// step's (the first against *energy), move by stepLength * force, project. *energy holds
+// the energy of the last evaluated state; *accepted is 0.0 after a rejected step, else 1.0.
+void relaxRing(const RingState &state, const RingParameters &parameters, double stepLength,
+               double stepCount, double *energy, const RingForces &forces, double *accepted);
+
+// Edge lengths, cell areas and enclosed area of a ring; writes every output element.
+void measureRing(const RingState &state, const RingMeasures &measures);
+
+// Results of the initial-ring setup: the new ring, its measures, the profiles, the uniform
+// arrays and the copied pair. Every array holds RING_NODES doubles unless marked otherwise.
+struct RingSetup {
+    RingState ring;         // both contours on circles about the origin
+    RingMeasures measures;  // measures of that ring
+    double *aLengthCopy;    // the same values as measures.aLength
+    double *profile0;       // Gaussian profiles over the ring
+    double *profile1;
+    double *profile2;       // amplitude 2 everywhere unless width 2 is positive
+    double *uniform0;       // every element uniformValue0
+    double *uniform1;
+    double *uniform2;
+    double *uniform3;
+    double *pairOut;        // 2 doubles: a copy of pairIn
+};
+
+// Builds the initial ring. profileAmp and profileWidth hold 3 doubles, pairIn 2.
+void setupRing(double aRadius, double bRadius, const double *profileAmp,
+               const double *profileWidth, double uniformValue0, double uniformValue1,
+               double uniformValue2, double uniformValue3, const double *pairIn,
+               const RingSetup &setup);
+
+#endif

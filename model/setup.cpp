@@ -1,0 +1,52 @@
+// The initial circular ring, its coefficient profiles and its measures.
+#include "ring.h"
+
+namespace {
+const double PI_SETUP = 3.14159265359;       // the setup's value of pi, not full precision
+const double QUARTER_TURN = 1.570796326795;  // exactly half of PI_SETUP as doubles
+const double COS_NODE0 = -1.0341155355510722e-13;  // cos and sin of -QUARTER_TURN
+const double SIN_NODE0 = -1.0;
+
+double gaussian(double s, double amplitude, double width)
+{
+    const double u = s / width;
+    return ringExp(-(u * u) * 0.5) * amplitude;
+}
+}  // namespace
+
+void setupRing(double aRadius, double bRadius, const double *profileAmp,
+               const double *profileWidth, double uniformValue0, double uniformValue1,
+               double uniformValue2, double uniformValue3, const double *pairIn,
+               const RingSetup &setup)
+{
+    const RingState &ring = setup.ring;
+    for (int i = 0; i < RING_NODES; ++i) {
+        const double t = static_cast<double>(2 * i) * PI_SETUP;
+        double c = COS_NODE0, s = SIN_NODE0;
+        if (i != 0) {
+            const double theta = t / 80.0 - QUARTER_TURN;
+            c = std::cos(theta);
+            s = std::sin(theta);
+        }
+        ring.ax[i] = aRadius * c;
+        ring.ay[i] = aRadius * s;
+        ring.bx[i] = bRadius * c;
+        ring.by[i] = bRadius * s;
+
+        // Profile coordinate: steps of 2 * pi * aRadius / 79 from -pi * aRadius.
+        const double sp = (aRadius * t) / 79.0 + aRadius * (-PI_SETUP);
+        setup.profile0[i] = gaussian(sp, profileAmp[0], profileWidth[0]);
+        setup.profile1[i] = gaussian(sp, profileAmp[1], profileWidth[1]);
+        setup.profile2[i] =
+            profileWidth[2] > 0.0 ? gaussian(sp, profileAmp[2], profileWidth[2]) : profileAmp[2];
+        setup.uniform0[i] = uniformValue0;
+        setup.uniform1[i] = uniformValue1;
+        setup.uniform2[i] = uniformValue2;
+        setup.uniform3[i] = uniformValue3;
+    }
+    setup.pairOut[0] = pairIn[0];
+    setup.pairOut[1] = pairIn[1];
+
+    measureRing(ring, setup.measures);
+    for (int i = 0; i < RING_NODES; ++i) setup.aLengthCopy[i] = setup.measures.aLength[i];
+}
