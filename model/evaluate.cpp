@@ -17,8 +17,15 @@ void barrierPair(const double *ax, const double *ay, const double *bx, const dou
     const double d = c / Lk;  // signed distance of B[i], positive left of A[k] -> B[k]
     const double s = behind ? d * BARRIER_SLOPE : (-d) * BARRIER_SLOPE;
     const double x = ringExp(s);
-    *E = *E + (x * amp) / (x + 1.0);
-    const double g = (((BARRIER_SLOPE * amp) * x) / (1.0 + x)) / (x + 1.0);
+    double share = (x * amp) / (x + 1.0);
+    double g = (((BARRIER_SLOPE * amp) * x) / (1.0 + x)) / (x + 1.0);
+    // Past the exponential's range (or on an overflowing product) the written arithmetic
+    // gives inf/inf; the barrier saturates instead: share -> amp, force factor -> 0.
+    if (std::isfinite(s) && std::isfinite(amp)) {
+        if (!std::isfinite(share)) share = amp;
+        if (!std::isfinite(g)) g = 0.0;
+    }
+    *E = *E + share;
     if (behind) {
         fbx[i] = (g * Ly) / Lk + fbx[i];
         fby[i] = ((-g) * Lx) / Lk + fby[i];

@@ -1,6 +1,17 @@
 // Bounded descent in place on the caller's arrays.
 #include "ring.h"
 
+namespace {
+bool finiteForces(const RingForces &forces)
+{
+    for (int i = 0; i < RING_NODES; ++i)
+        if (!std::isfinite(forces.fax[i]) || !std::isfinite(forces.fay[i]) ||
+            !std::isfinite(forces.fbx[i]) || !std::isfinite(forces.fby[i]))
+            return false;
+    return true;
+}
+}  // namespace
+
 void relaxRing(const RingState &state, const RingParameters &parameters, double stepLength,
                double stepCount, double *energy, const RingForces &forces, double *accepted)
 {
@@ -11,7 +22,9 @@ void relaxRing(const RingState &state, const RingParameters &parameters, double 
     while (stepCount > counter) {  // NaN ends the loop too
         counter = counter + 1.0;
         evaluateRing(state, parameters, stepForces);
-        if (*energy > threshold) {  // equal passes, and so does any NaN comparison
+        // An equal energy passes, and so does a NaN threshold; a NaN energy or a non-finite
+        // force fails, so that a broken step never moves NaN into the caller's ring.
+        if (*energy > threshold || std::isnan(*energy) || !finiteForces(forces)) {
             *accepted = 0.0;
             return;
         }

@@ -111,8 +111,10 @@ void evaluateRingMeasured(const RingState &state, const RingParameters &paramete
 void projectRing(const RingState &state, const RingParameters &parameters);
 
 // Up to stepCount descent steps in place: evaluate, check the energy against the previous
-// step's (the first against *energy), move by stepLength * force, project. *energy holds
-// the energy of the last evaluated state; *accepted is 0.0 after a rejected step, else 1.0.
+// step's (the first against *energy), move by stepLength * force, project. A step whose
+// energy is higher, or NaN, or whose forces are not all finite, is rejected unmoved.
+// *energy holds the energy of the last evaluated state; *accepted is 0.0 after a rejected
+// step, else 1.0.
 void relaxRing(const RingState &state, const RingParameters &parameters, double stepLength,
                double stepCount, double *energy, const RingForces &forces, double *accepted);
 
