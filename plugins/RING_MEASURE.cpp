@@ -7,11 +7,14 @@ RING_API_VERSION(0x2018B, 0x08000000)
 namespace {
 enum { IN_AX, IN_AY, IN_BX, IN_BY, IN_COUNT };
 enum { OUT_A_LENGTH, OUT_B_LENGTH, OUT_LAT_LENGTH, OUT_CELL_AREA, OUT_ENCLOSED_AREA, OUT_COUNT };
+const Argument ARGUMENTS[IN_COUNT] = {{"ax", RING_NODES, false}, {"ay", RING_NODES, false},
+                                      {"bx", RING_NODES, false}, {"by", RING_NODES, false}};
 }  // namespace
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
 {
     checkCounts(nlhs, OUT_COUNT, nrhs, IN_COUNT);
+    checkArguments("RING_MEASURE", ARGUMENTS, IN_COUNT, prhs);
 
     for (int slot = OUT_A_LENGTH; slot <= OUT_CELL_AREA; ++slot) createResult(plhs, slot, 1, RING_NODES);
     createResult(plhs, OUT_ENCLOSED_AREA, 1, 1);

@@ -13,11 +13,16 @@ enum { IN_A_RADIUS, IN_B_RADIUS, IN_PROFILE_AMP, IN_PROFILE_WIDTH, IN_UNIFORM0, 
 enum { OUT_AX, OUT_AY, OUT_BX, OUT_BY, OUT_A_LENGTH, OUT_A_LENGTH_COPY, OUT_PROFILE0,
        OUT_PROFILE1, OUT_UNIFORM0, OUT_B_LENGTH, OUT_PROFILE2, OUT_UNIFORM1, OUT_LAT_LENGTH,
        OUT_UNIFORM2, OUT_CELL_AREA, OUT_UNIFORM3, OUT_ENCLOSED_AREA, OUT_PAIR, OUT_COUNT };
+const Argument ARGUMENTS[IN_COUNT] = {
+    {"aRadius", 1, false},       {"bRadius", 1, false},       {"profileAmp", 3, false},
+    {"profileWidth", 3, false},  {"uniformValue0", 1, false}, {"uniformValue1", 1, false},
+    {"uniformValue2", 1, false}, {"uniformValue3", 1, false}, {"pairIn", 2, false}};
 }  // namespace
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
 {
     checkCounts(nlhs, OUT_COUNT, nrhs, IN_COUNT);
+    checkArguments("RING_SETUP", ARGUMENTS, IN_COUNT, prhs);
 
     for (int slot = OUT_AX; slot <= OUT_UNIFORM3; ++slot) createResult(plhs, slot, 1, RING_NODES);
     createResult(plhs, OUT_ENCLOSED_AREA, 1, 1);

@@ -1,10 +1,60 @@
 // Host binding shared by the four plug-ins.
 #include "binding.h"
 
+#include <stdint.h>
+#include <stdio.h>
+
+namespace {
+// Raises PLUGIN:mnemonic with a message that is passed as data, never as a format.
+void raise(const char *plugin, const char *mnemonic, const char *message)
+{
+    char identifier[96];
+    snprintf(identifier, sizeof identifier, "%s:%s", plugin, mnemonic);
+    mexErrMsgIdAndTxt(identifier, "%s", message);
+}
+
+bool overlap(const mxArray *a, const mxArray *b)
+{
+    const uintptr_t pa = reinterpret_cast<uintptr_t>(mxGetPr(a));
+    const uintptr_t pb = reinterpret_cast<uintptr_t>(mxGetPr(b));
+    return pa < pb + mxGetNumberOfElements(b) * sizeof(double) &&
+           pb < pa + mxGetNumberOfElements(a) * sizeof(double);
+}
+}  // namespace
+
 void checkCounts(int nlhs, int resultCount, int nrhs, int argumentCount)
 {
     if (nrhs != argumentCount) mexErrMsgTxt("Incorrect number of input arguments.");
     if (nlhs != resultCount) mexErrMsgTxt("Incorrect number of output arguments.");
+}
+
+void checkArguments(const char *plugin, const Argument *arguments, int nrhs, const mxArray *prhs[])
+{
+    char message[256];
+    for (int k = 0; k < nrhs; ++k) {
+        const Argument &a = arguments[k];
+        const mxArray *p = prhs[k];
+        if (a.elements == 0) continue;
+        if (!mxIsDouble(p) || mxIsComplex(p) || mxIsSparse(p) || mxGetNumberOfElements(p) < a.elements) {
+            snprintf(message, sizeof message,
+                     "Argument %d (%s) must be a real double array with at least %zu element%s.",
+                     k + 1, a.name, a.elements, a.elements == 1 ? "" : "s");
+            raise(plugin, "invalidArgument", message);
+        }
+    }
+    for (int w = 0; w < nrhs; ++w) {
+        if (!arguments[w].written) continue;
+        for (int k = 0; k < nrhs; ++k) {
+            if (k == w || arguments[k].elements == 0 || !overlap(prhs[w], prhs[k])) continue;
+            const int first = k < w ? k : w, second = k < w ? w : k;
+            snprintf(message, sizeof message,
+                     "Arguments %d (%s) and %d (%s) share storage; %s writes argument %d in "
+                     "place, so pass arrays that no other argument shares.",
+                     first + 1, arguments[first].name, second + 1, arguments[second].name, plugin,
+                     w + 1);
+            raise(plugin, "sharedArgument", message);
+        }
+    }
 }
 
 void createResult(mxArray *plhs[], int slot, size_t rows, size_t columns)

@@ -11,6 +11,32 @@
 // Exact counts, the argument count first, each failing through the host's error call.
 void checkCounts(int nlhs, int resultCount, int nrhs, int argumentCount);
 
+// One argument slot: its name, how many elements the model reads from it (0: never read,
+// not checked) and whether the plug-in writes it in place.
+struct Argument {
+    const char *name;
+    size_t elements;
+    bool written;
+};
+
+// The 22 arguments that RING_FORCES and RING_RELAX share: the ring, then its coefficients.
+#define RING_STATE_AND_PARAMETER_ARGUMENTS                                                   \
+    {"ax", RING_NODES, true}, {"ay", RING_NODES, true}, {"bx", RING_NODES, true},            \
+    {"by", RING_NODES, true}, {"aTension", RING_NODES, false},                               \
+    {"aStiff1", RING_NODES, false}, {"aRest1", RING_NODES, false},                           \
+    {"aStiff2", RING_NODES, false}, {"aRest2", RING_NODES, false},                           \
+    {"latStiff1", RING_NODES, false}, {"latRest1", RING_NODES, false},                       \
+    {"latStiff2", RING_NODES, false}, {"latRest2", RING_NODES, false},                       \
+    {"bStiff", RING_NODES, false}, {"bTension", RING_NODES, false},                          \
+    {"bRest", RING_NODES, false}, {"cellStiff", RING_NODES, false},                          \
+    {"cellRest", RING_NODES, false}, {"enclCoef", 2, false}, {"enclRest", 1, false},         \
+    {"aRadiusMax", 1, false}, {"bRadiusMax", 1, false}
+
+// Checks every read argument before anything is created: a real, full double array with at
+// least the elements the model reads (PLUGIN:invalidArgument), and no written argument
+// sharing storage with any other (PLUGIN:sharedArgument). nrhs is already checked.
+void checkArguments(const char *plugin, const Argument *arguments, int nrhs, const mxArray *prhs[]);
+
 // Creates result `slot` as a real rows x columns double matrix and stores it at once.
 void createResult(mxArray *plhs[], int slot, size_t rows, size_t columns);
 
