@@ -1,0 +1,232 @@
+// Every kernel variant against the straightforward scalar model, bit for bit, on the
+// generated rings: evaluation (forces, energy and the measures it computes on the way),
+// projection, relaxation and measurement.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "reference.h"
+#include "rings.h"
+
+using namespace kerneltest;
+
+namespace {
+const double INF = std::numeric_limits<double>::infinity();
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// One implementation of the model's operations.
+struct Kernel {
+    std::string name;
+    void (*evaluateMeasured)(const RingState &, const RingParameters &, const RingForces &,
+                             const RingMeasures &);
+    void (*project)(const RingState &, const RingParameters &);
+    void (*relax)(const RingState &, const RingParameters &, double, double, double *,
+                  const RingForces &, double *);
+    void (*measure)(const RingState &, const RingMeasures &);
+    bool available;
+};
+
+std::vector<Kernel> kernels()
+{
+    return {{"shipped", evaluateRingMeasured, projectRing, relaxRing, measureRing, true}};
+}
+
+const std::vector<RingData> &rings()
+{
+    static const std::vector<RingData> all = allRings();
+    return all;
+}
+
+// Output storage of one evaluation, filled with values no evaluation produces.
+struct Outputs {
+    Nodes fax, fay, fbx, fby, aLength, bLength, latLength, cellArea;
+    double energy, enclosedArea;
+    Outputs()
+    {
+        const double junk[] = {NaN, -1e300, 7.25, -0.0, INF, 3e-310, -INF, 42.0};
+        for (Nodes *a : {&fax, &fay, &fbx, &fby, &aLength, &bLength, &latLength, &cellArea})
+            for (int k = 0; k < RING_NODES; ++k) (*a)[k] = junk[(k + a->size()) % 8];
+        energy = NaN;
+        enclosedArea = -INF;
+    }
+    RingForces forces() { return {fax.data(), fay.data(), fbx.data(), fby.data(), &energy}; }
+    RingMeasures measures()
+    {
+        return {aLength.data(), bLength.data(), latLength.data(), cellArea.data(), &enclosedArea};
+    }
+};
+
+std::string show(double v)
+{
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    std::ostringstream out;
+    out.precision(17);
+    out << v << " (0x" << std::hex << b << ")";
+    return out.str();
+}
+
+// Appends the first mismatch of `name` to `report`; true when all elements agree.
+bool agree(std::ostringstream &report, const char *name, const double *got, const double *want,
+           int count)
+{
+    for (int k = 0; k < count; ++k)
+        if (!sameBits(got[k], want[k])) {
+            report << " " << name << "[" << k << "] " << show(got[k]) << " vs " << show(want[k]) << ";";
+            return false;
+        }
+    return true;
+}
+
+bool agreeForces(std::ostringstream &r, Outputs &got, Outputs &want)
+{
+    bool ok = agree(r, "fax", got.fax.data(), want.fax.data(), RING_NODES);
+    ok = agree(r, "fay", got.fay.data(), want.fay.data(), RING_NODES) && ok;
+    ok = agree(r, "fbx", got.fbx.data(), want.fbx.data(), RING_NODES) && ok;
+    ok = agree(r, "fby", got.fby.data(), want.fby.data(), RING_NODES) && ok;
+    return agree(r, "energy", &got.energy, &want.energy, 1) && ok;
+}
+
+bool agreeMeasures(std::ostringstream &r, Outputs &got, Outputs &want)
+{
+    bool ok = agree(r, "aLength", got.aLength.data(), want.aLength.data(), RING_NODES);
+    ok = agree(r, "bLength", got.bLength.data(), want.bLength.data(), RING_NODES) && ok;
+    ok = agree(r, "latLength", got.latLength.data(), want.latLength.data(), RING_NODES) && ok;
+    ok = agree(r, "cellArea", got.cellArea.data(), want.cellArea.data(), RING_NODES) && ok;
+    return agree(r, "enclosedArea", &got.enclosedArea, &want.enclosedArea, 1) && ok;
+}
+
+bool agreePositions(std::ostringstream &r, RingData &got, RingData &want)
+{
+    bool ok = agree(r, "ax", got.ax.data(), want.ax.data(), RING_NODES);
+    ok = agree(r, "ay", got.ay.data(), want.ay.data(), RING_NODES) && ok;
+    ok = agree(r, "bx", got.bx.data(), want.bx.data(), RING_NODES) && ok;
+    return agree(r, "by", got.by.data(), want.by.data(), RING_NODES) && ok;
+}
+
+class KernelTest : public ::testing::TestWithParam<Kernel> {
+protected:
+    void SetUp() override
+    {
+        if (!GetParam().available) GTEST_SKIP() << "this CPU cannot run the " << GetParam().name << " kernel";
+    }
+};
+
+// Forces, energy and the lengths and areas computed on the way, on every generated ring;
+// the outputs start out holding junk, which must not show.
+TEST_P(KernelTest, EvaluationMatchesReference)
+{
+    int failures = 0;
+    for (RingData ring : rings()) {
+        Outputs got, want;
+        GetParam().evaluateMeasured(ring.state(), ring.parameters(), got.forces(), got.measures());
+        reference::evaluateRingMeasured(ring.state(), ring.parameters(), want.forces(), want.measures());
+        std::ostringstream report;
+        const bool ok = agreeForces(report, got, want) & agreeMeasures(report, got, want);
+        if (!ok && ++failures <= 10) ADD_FAILURE() << ring.label << ":" << report.str();
+    }
+    EXPECT_EQ(failures, 0) << "rings whose evaluation differs from the reference";
+}
+
+// The projection in place, on every generated ring (many lie past their limits and across
+// the y axis).
+TEST_P(KernelTest, ProjectionMatchesReference)
+{
+    int failures = 0;
+    for (const RingData &ring : rings()) {
+        RingData got = ring, want = ring;
+        GetParam().project(got.state(), got.parameters());
+        reference::projectRing(want.state(), want.parameters());
+        std::ostringstream report;
+        if (!agreePositions(report, got, want) && ++failures <= 10)
+            ADD_FAILURE() << ring.label << ":" << report.str();
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+// Whole descents: positions, forces, energy and flag after up to 40 steps, with step
+// counts, step lengths and energy arguments that end normally, reject the first step, reject
+// a later step, or never start.
+TEST_P(KernelTest, RelaxationMatchesReference)
+{
+    struct Run {
+        double stepLength, stepCount, energy;  // energy NaN below: that ring's own energy
+        int energyUlpsBelow;
+    };
+    const Run runs[] = {{1e-3, 40, INF, 0}, {2e-2, 25, NaN, 0},  {1e-4, 2.5, INF, 0},
+                        {0.0, 1, INF, 0},   {1e-3, 3, INF, -1},  {1e-3, 3, INF, -2},
+                        {5.0, 10, INF, 0},  {-1e-3, 5, INF, 0},  {1e-3, 0, INF, 0},
+                        {1e-3, NaN, INF, 0}};
+    int failures = 0, index = 0;
+    for (const RingData &ring : rings()) {
+        const Run &run = runs[index++ % 10];
+        double energy = run.energy;
+        if (run.energyUlpsBelow != 0) {  // the ring's own energy, or one ulp below it
+            RingData copy = ring;
+            Outputs first;
+            reference::evaluateRingMeasured(copy.state(), copy.parameters(), first.forces(), first.measures());
+            energy = run.energyUlpsBelow == -1 ? first.energy : std::nextafter(first.energy, -INF);
+        }
+        RingData got = ring, want = ring;
+        Outputs gotOut, wantOut;
+        double gotEnergy = energy, wantEnergy = energy, gotAccepted = NaN, wantAccepted = NaN;
+        GetParam().relax(got.state(), got.parameters(), run.stepLength, run.stepCount, &gotEnergy,
+                         gotOut.forces(), &gotAccepted);
+        reference::relaxRing(want.state(), want.parameters(), run.stepLength, run.stepCount,
+                             &wantEnergy, wantOut.forces(), &wantAccepted);
+        gotOut.energy = gotEnergy;
+        wantOut.energy = wantEnergy;
+        std::ostringstream report;
+        bool ok = agreePositions(report, got, want) & agreeForces(report, gotOut, wantOut);
+        ok = agree(report, "accepted", &gotAccepted, &wantAccepted, 1) && ok;
+        if (!ok && ++failures <= 10) ADD_FAILURE() << ring.label << " (run " << (index - 1) % 10 << "):" << report.str();
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+// The measurement shares its geometry with the evaluation: the same lengths and areas as
+// the reference and as the evaluation's own.
+TEST_P(KernelTest, MeasurementMatchesReferenceAndEvaluation)
+{
+    int failures = 0;
+    for (RingData ring : rings()) {
+        Outputs got, want, evaluated;
+        GetParam().measure(ring.state(), got.measures());
+        reference::measureRing(ring.state(), want.measures());
+        GetParam().evaluateMeasured(ring.state(), ring.parameters(), evaluated.forces(), evaluated.measures());
+        std::ostringstream report;
+        const bool ok = agreeMeasures(report, got, want) & agreeMeasures(report, evaluated, got);
+        if (!ok && ++failures <= 10) ADD_FAILURE() << ring.label << ":" << report.str();
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, KernelTest, ::testing::ValuesIn(kernels()),
+                         [](const ::testing::TestParamInfo<Kernel> &info) { return info.param.name; });
+
+// The shipped entry points without measures agree with the measured evaluation, and the
+// area pass with the measurement.
+TEST(ShippedKernel, PlainEntryPointsAgreeWithMeasuredOnes)
+{
+    int failures = 0;
+    for (RingData ring : rings()) {
+        Outputs measured, plain;
+        evaluateRingMeasured(ring.state(), ring.parameters(), measured.forces(), measured.measures());
+        evaluateRing(ring.state(), ring.parameters(), plain.forces());
+        Nodes cellArea;
+        double enclosedArea = NaN;
+        ringAreas(ring.state(), cellArea.data(), &enclosedArea);
+        std::ostringstream report;
+        bool ok = agreeForces(report, plain, measured);
+        ok = agree(report, "cellArea", cellArea.data(), measured.cellArea.data(), RING_NODES) && ok;
+        ok = agree(report, "enclosedArea", &enclosedArea, &measured.enclosedArea, 1) && ok;
+        if (!ok && ++failures <= 10) ADD_FAILURE() << ring.label << ":" << report.str();
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+}  // namespace
