@@ -1,0 +1,262 @@
+// The plug-ins as a host sees them: exports, version reports, count errors, result shapes
+// and the in-place projection of RING_FORCES, all through the stand-in host's loader.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <set>
+#include <utility>
+
+#include "host_fixture.h"
+
+using namespace ringtest;
+
+// ---- Watching result creation ---------------------------------------------------------------
+
+// The test program exports its own mxCreateDoubleMatrix, which the plug-ins bind to ahead of
+// the host library's: it records every creation and hands it on.
+namespace {
+std::vector<std::pair<std::size_t, std::size_t>> *creations = nullptr;
+
+struct WatchCreations {
+    std::vector<std::pair<std::size_t, std::size_t>> seen;
+    WatchCreations() { creations = &seen; }
+    ~WatchCreations() { creations = nullptr; }
+};
+}  // namespace
+
+extern "C" mxArray *mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity flag)
+{
+    using Create = mxArray *(*)(mwSize, mwSize, mxComplexity);
+    static const Create next = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "mxCreateDoubleMatrix"));
+    if (creations) creations->push_back({m, n});
+    return next(m, n, flag);
+}
+
+namespace {
+
+struct PluginSpec {
+    const char *name;
+    int arguments, results;
+    std::uint32_t release, api;
+};
+
+const PluginSpec SPECS[] = {
+    {"RING_FORCES", 23, 5, 0x2020A, 0x07300000},
+    {"RING_RELAX", 25, 5, 0x2020A, 0x07300000},
+    {"RING_MEASURE", 4, 5, 0x2018B, 0x08000000},
+    {"RING_SETUP", 9, 18, 0x2018B, 0x08000000},
+};
+
+// A valid argument list for each plug-in.
+std::vector<Array> validArguments(const std::string &name)
+{
+    const Ring ring = perturbedRing(1);
+    const Coefficients c = defaultCoefficients();
+    if (name == "RING_FORCES") return forcesArguments(ring, c);
+    if (name == "RING_RELAX") return relaxArguments(ring, c, 1e-3, 2, INFINITY);
+    if (name == "RING_MEASURE") return measureArguments(ring);
+    return SetupInput().arguments();
+}
+
+// The shapes each plug-in creates, in slot order, for 1 x 80 positions.
+std::vector<std::pair<std::size_t, std::size_t>> expectedShapes(const std::string &name)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> shapes(name == "RING_SETUP" ? 16 : 4, {1, 80});
+    shapes.push_back({1, 1});
+    if (name == "RING_SETUP") shapes.push_back({1, 2});
+    return shapes;
+}
+
+std::set<std::string> exportedSymbols(const std::string &path)
+{
+    std::set<std::string> names;
+    const std::string command = std::string(RINGMECH_NM) + " -D --defined-only '" + path + "'";
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe) return names;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe)) {
+        std::string s(line);
+        while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+        names.insert(s.substr(s.find_last_of(' ') + 1));
+    }
+    EXPECT_EQ(pclose(pipe), 0) << command;
+    return names;
+}
+
+}  // namespace
+
+TEST(PluginFiles, ExportExactlyTheEntryPointAndTheVersionReport)
+{
+    const std::set<std::string> expected = {"mexFunction", "mexfilerequiredapiversion"};
+    for (const PluginSpec &p : SPECS) {
+        EXPECT_EQ(exportedSymbols(standinPath(p.name)), expected) << standinPath(p.name);
+#ifdef RINGMECH_HAVE_OCTAVE
+        EXPECT_EQ(exportedSymbols(octavePath(p.name)), expected) << octavePath(p.name);
+#endif
+    }
+#ifndef RINGMECH_HAVE_OCTAVE
+    SKIP_OR_FAIL_IN_CI("Octave flavour not built: only the stand-in files were checked");
+#endif
+}
+
+TEST(PluginFiles, ReportReleaseCodeAndTargetApi)
+{
+    for (const PluginSpec &p : SPECS) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(plugin(p.name).releaseCode(), p.release);
+        EXPECT_EQ(plugin(p.name).targetApi(), p.api);
+#ifdef RINGMECH_HAVE_OCTAVE
+        // The Octave flavour's report, read without starting an interpreter.
+        void *library = dlopen(octavePath(p.name).c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library, nullptr) << dlerror();
+        auto report = reinterpret_cast<void (*)(std::uint32_t *, std::uint32_t *)>(
+            dlsym(library, "mexfilerequiredapiversion"));
+        ASSERT_NE(report, nullptr);
+        std::uint32_t release = 0, api = 0;
+        report(&release, &api);
+        EXPECT_EQ(release, p.release);
+        EXPECT_EQ(api, p.api);
+        dlclose(library);
+#endif
+    }
+}
+
+// Argument count first, then result count, each with its fixed message and no identifier;
+// on either error no result is created and no argument changes.
+TEST(PluginCalls, CountErrors)
+{
+    const std::string inputs = "Incorrect number of input arguments.";
+    const std::string outputs = "Incorrect number of output arguments.";
+    for (const PluginSpec &p : SPECS) {
+        SCOPED_TRACE(p.name);
+        const int nin = p.arguments, nout = p.results;
+        const struct {
+            int nrhs, nlhs;
+            const std::string &message;
+        } cases[] = {
+            {nin - 1, nout, inputs}, {nin + 1, nout, inputs}, {0, nout, inputs},
+            {nin - 1, 0, inputs},    {nin + 2, nout + 1, inputs},
+            {nin, 0, outputs},       {nin, 1, outputs},      {nin, nout - 1, outputs},
+            {nin, nout + 1, outputs},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.nrhs << " arguments, " << c.nlhs << " results");
+            std::vector<Array> args = validArguments(p.name);
+            while (static_cast<int>(args.size()) > c.nrhs) args.pop_back();
+            while (static_cast<int>(args.size()) < c.nrhs) args.push_back(Array::row(garbage(80)));
+            const Values before = snapshot(args);
+            WatchCreations watch;
+            const CallResult r = plugin(p.name).call(c.nlhs, args);
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.message, c.message);
+            EXPECT_EQ(r.identifier, "");
+            EXPECT_TRUE(r.results.empty());
+            EXPECT_TRUE(watch.seen.empty()) << watch.seen.size() << " results created";
+            EXPECT_PRED_FORMAT2(sameBitsVectors, snapshot(args), before);
+        }
+    }
+}
+
+// A correct call creates its results in slot order with the shapes of the table.
+TEST(PluginCalls, ResultsCreatedInSlotOrder)
+{
+    for (const PluginSpec &p : SPECS) {
+        SCOPED_TRACE(p.name);
+        WatchCreations watch;
+        const CallResult r = plugin(p.name).call(p.results, validArguments(p.name));
+        ASSERT_TRUE(r.ok) << r.message;
+        EXPECT_EQ(watch.seen, expectedShapes(p.name));
+        ASSERT_EQ(r.results.size(), watch.seen.size());
+        for (std::size_t k = 0; k < r.results.size(); ++k) {
+            EXPECT_EQ(r.results[k].rows(), watch.seen[k].first) << "result " << k;
+            EXPECT_EQ(r.results[k].columns(), watch.seen[k].second) << "result " << k;
+        }
+    }
+}
+
+// Results 0 to 3 of RING_FORCES and RING_RELAX take the shape of argument 0; beyond element
+// 79 they keep their zeros, and elements 80 on of the position arguments are left alone.
+TEST(PluginCalls, ForceResultsFollowTheFirstArgument)
+{
+    const Ring ring = perturbedRing(2);
+    const Coefficients c = defaultCoefficients();
+    const struct {
+        std::size_t rows, columns;
+    } shapes[] = {{80, 1}, {1, 80}, {1, 100}, {100, 1}, {10, 10}};
+    for (const char *name : {"RING_FORCES", "RING_RELAX"}) {
+        const bool relax = std::string(name) == "RING_RELAX";
+        std::vector<Array> reference = relax ? relaxArguments(ring, c, 1e-3, 1, INFINITY) : forcesArguments(ring, c);
+        const CallResult expected = plugin(name).call(5, reference);
+        ASSERT_TRUE(expected.ok) << expected.message;
+        for (const auto &s : shapes) {
+            SCOPED_TRACE(::testing::Message() << name << " with argument 0 of " << s.rows << " x " << s.columns);
+            const double tail = s.rows * s.columns > 80 ? NAN : 0.0;
+            std::vector<Array> args = ringArguments(ring, c, s.rows, s.columns, tail);
+            args[1] = hostArray(ring.ay, 80, 1);  // the other positions in any shape
+            args[3] = hostArray(ring.by, 2, 50, 9.5);
+            if (relax) {
+                args.push_back(Array::scalar(1e-3));
+                args.push_back(Array::scalar(1));
+                args.push_back(Array::scalar(INFINITY));
+            } else {
+                args.push_back(Array::scalar(0.0));
+            }
+            const CallResult r = plugin(name).call(5, args);
+            ASSERT_TRUE(r.ok) << r.message;
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_EQ(r.results[k].rows(), s.rows);
+                EXPECT_EQ(r.results[k].columns(), s.columns);
+                const Values v = r.results[k].values();
+                for (std::size_t e = 80; e < v.size(); ++e) EXPECT_SAME_BITS(v[e], 0.0) << "result " << k << "[" << e << "]";
+                EXPECT_PRED_FORMAT2(sameBitsVectors, nodeValues(r.results[k]), expected.results[k].values());
+            }
+            EXPECT_EQ(r.results[4].rows(), 1u);
+            EXPECT_EQ(r.results[4].columns(), 1u);
+            EXPECT_SAME_BITS(r.results[4].values()[0], expected.results[4].values()[0]);
+            // The in-place writes reach elements 0 to 79 only.
+            const Values ax = args[0].values(), by = args[3].values();
+            for (std::size_t e = 80; e < ax.size(); ++e) EXPECT_TRUE(std::isnan(ax[e])) << "ax[" << e << "]";
+            for (std::size_t e = 80; e < by.size(); ++e) EXPECT_SAME_BITS(by[e], 9.5) << "by[" << e << "]";
+            for (int k = 0; k < 4; ++k)
+                EXPECT_PRED_FORMAT2(sameBitsVectors, nodeValues(args[k]), nodeValues(reference[k]));
+        }
+    }
+}
+
+// RING_FORCES returns the forces and energy of the ring as passed and leaves the projected
+// ring in the caller's arrays; a ring within the rules comes back bit for bit; argument 23
+// is never read.
+TEST(PluginCalls, ForcesProjectInPlace)
+{
+    const Coefficients c = defaultCoefficients();
+    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed);
+        Ring ring = perturbedRing(seed, 1.0, 0.8, 0.08);
+        ring.ax[3] = -ring.ax[3];
+        ring.ax[44] = -ring.ax[44];
+        Ring projected = ring;
+        projectRing(projected.state(), c.view());
+        ASSERT_FALSE(sameBits(projected.ax[3], ring.ax[3])) << "test ring within the rules";
+        const Forces expected = evaluate(ring, c);
+
+        for (double stepLength : {0.0, std::nan(""), -1e300}) {
+            std::vector<Array> args = forcesArguments(ring, c, stepLength);
+            const CallResult r = plugin("RING_FORCES").call(5, args);
+            ASSERT_TRUE(r.ok) << r.message;
+            const Forces f = forcesOf(r);
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_PRED_FORMAT2(sameBitsVectors, f.component(k), expected.component(k)) << coordinateName(k);
+                EXPECT_PRED_FORMAT2(sameBitsVectors, args[k].values(), projected.coordinate(k)) << coordinateName(k);
+            }
+            EXPECT_SAME_BITS(f.energy, expected.energy);
+        }
+
+        // A ring within the limits and on the right sides comes back bit for bit.
+        Ring within = perturbedRing(seed);
+        for (int j = 0; j < RING_NODES; ++j) within.ax[j] = j < 40 ? std::fabs(within.ax[j]) : -std::fabs(within.ax[j]);
+        std::vector<Array> args = forcesArguments(within, c);
+        ASSERT_TRUE(plugin("RING_FORCES").call(5, args).ok);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_PRED_FORMAT2(sameBitsVectors, args[k].values(), within.coordinate(k)) << coordinateName(k);
+    }
+}
