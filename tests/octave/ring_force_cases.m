@@ -19,6 +19,17 @@ for k = 1:10
                         shapes{k}, steps(k));
 end
 
+% Rougher and shifted rings: near-crossing cells, an off-centre ellipse (radius limits
+% and the half-plane rule cut in everywhere), a large ring whose barrier underflows.
+for k = 1:4
+  st = ring_circle(1, 0.75, 0.12, 0.9);
+  cases{end + 1} = make(sprintf('rough ring %d', k), st, ring_params(st));
+end
+st = ring_ellipse();
+cases{end + 1} = make('off-centre ellipse', st, ring_params(st));
+st = ring_circle(50, 42, 0.02, 0.2);
+cases{end + 1} = make('ring of radius 50', st, ring_params(st));
+
 % Regular ring: no coefficients at all, then only the linear enclosed-area term.
 st = ring_circle(1, 0.7, 0, 0);
 p = ring_params(st);
