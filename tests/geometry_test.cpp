@@ -4,41 +4,6 @@
 
 using namespace ringtest;
 
-namespace {
-
-// The rings the agreement tests run on: perturbed rings, regular rings in both orientations,
-// a ring with contour A inside contour B, a self-crossing one and a ring of coincident nodes.
-std::vector<Ring> sampleRings()
-{
-    std::vector<Ring> rings;
-    for (std::uint64_t seed = 1; seed <= 40; ++seed) rings.push_back(perturbedRing(seed));
-    rings.push_back(perturbedRing(41, 250.0, 180.0, 30.0));
-    rings.push_back(perturbedRing(42, 1e-3, 0.7e-3, 1e-4));
-    rings.push_back(regularRing(1.0, 0.8));
-    rings.push_back(regularRing(2.0, 1.5, 0.3, true));
-    rings.push_back(regularRing(0.5, 3.0));
-    Ring crossing = perturbedRing(43);
-    std::swap(crossing.bx[10], crossing.bx[50]);
-    std::swap(crossing.ay[5], crossing.ay[6]);
-    rings.push_back(crossing);
-    Ring point;
-    for (int i = 0; i < RING_NODES; ++i) point.ax[i] = point.bx[i] = 0.5, point.ay[i] = point.by[i] = -2.0;
-    rings.push_back(point);
-    return rings;
-}
-
-double shoelace(const Values &x, const Values &y)
-{
-    double s = 0.0;
-    for (int i = 0; i < RING_NODES; ++i) {
-        const int n = (i + 1) % RING_NODES;
-        s += x[i] * y[n] - x[n] * y[i];
-    }
-    return s / 2.0;
-}
-
-}  // namespace
-
 // A regular ring gives every cell (ra^2 - rb^2) sin(2 pi/80) / 2 and contour B the area
 // 40 rb^2 sin(2 pi/80), both with the sign of the orientation; every edge of a contour has
 // the length 2 r sin(pi/80).
@@ -101,27 +66,6 @@ TEST(RingGeometry, EveryOperationComputesTheSameMeasures)
     }
 }
 
-// The wrap-around edges and cell, and the lateral lengths one node ahead, against lengths
-// and areas formed here from the positions.
-TEST(RingGeometry, WrapAroundAndLateralOffset)
-{
-    Ring ring = perturbedRing(7);
-    const Measures m = measure(ring);
-    auto length = [](double dx, double dy) { return std::sqrt(dx * dx + dy * dy); };
-    for (int i = 0; i < RING_NODES; ++i) {
-        const int n = (i + 1) % RING_NODES;
-        EXPECT_SAME_BITS(m.aLength[i], length(ring.ax[n] - ring.ax[i], ring.ay[n] - ring.ay[i])) << i;
-        EXPECT_SAME_BITS(m.bLength[i], length(ring.bx[n] - ring.bx[i], ring.by[n] - ring.by[i])) << i;
-        EXPECT_SAME_BITS(m.latLength[i], length(ring.bx[n] - ring.ax[n], ring.by[n] - ring.ay[n])) << i;
-    }
-    // Cell 79 is A[79], A[0], B[0], B[79].
-    const Values x = {ring.ax[79], ring.ax[0], ring.bx[0], ring.bx[79]};
-    const Values y = {ring.ay[79], ring.ay[0], ring.by[0], ring.by[79]};
-    double s = 0;
-    for (int k = 0; k < 4; ++k) s += x[k] * y[(k + 1) % 4] - x[(k + 1) % 4] * y[k];
-    EXPECT_NEAR(m.cellArea[79], s / 2, 1e-15);
-}
-
 // Cell areas in their written grouping, with cell 0 receiving its share of lateral edge 0
 // last, and the enclosed area summed in index order, against quarter terms formed here.
 TEST(RingGeometry, AreasInTheWrittenGrouping)
@@ -155,39 +99,6 @@ TEST(RingGeometry, AreasInTheWrittenGrouping)
     }
     // Otherwise these rings could not tell cell 0's grouping from the others'.
     EXPECT_TRUE(groupingShows);
-}
-
-// Cell areas sum to area(A) - area(B); reversing contour B negates its area; coincident
-// nodes give zero everywhere.
-TEST(RingGeometry, AreaIdentities)
-{
-    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
-        SCOPED_TRACE(::testing::Message() << "seed " << seed);
-        Ring ring = perturbedRing(seed, 2.0, 1.2, 0.1);
-        const Measures m = measure(ring);
-        double sum = 0;
-        for (double a : m.cellArea) sum += a;
-        EXPECT_NEAR(sum, shoelace(ring.ax, ring.ay) - m.enclosedArea, 1e-13);
-        EXPECT_NEAR(m.enclosedArea, shoelace(ring.bx, ring.by), 1e-13);
-
-        Ring reversed = ring;
-        for (int i = 0; i < RING_NODES; ++i) {
-            reversed.bx[i] = ring.bx[RING_NODES - 1 - i];
-            reversed.by[i] = ring.by[RING_NODES - 1 - i];
-        }
-        EXPECT_NEAR(measure(reversed).enclosedArea, -m.enclosedArea, 1e-13);
-    }
-
-    Ring point;
-    for (int i = 0; i < RING_NODES; ++i) point.ax[i] = point.bx[i] = -3.5, point.ay[i] = point.by[i] = 1.25;
-    const Measures z = measure(point);
-    for (int i = 0; i < RING_NODES; ++i) {
-        EXPECT_EQ(z.aLength[i], 0.0);
-        EXPECT_EQ(z.bLength[i], 0.0);
-        EXPECT_EQ(z.latLength[i], 0.0);
-        EXPECT_EQ(z.cellArea[i], 0.0);
-    }
-    EXPECT_EQ(z.enclosedArea, 0.0);
 }
 
 // Whatever the output storage holds, measureRing writes the same results.

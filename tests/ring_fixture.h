@@ -163,6 +163,27 @@ inline Ring perturbedRing(std::uint64_t seed, double ra = 1.0, double rb = 0.8, 
     return r;
 }
 
+// The rings the agreement tests run on: perturbed rings, regular rings in both orientations,
+// a ring with contour A inside contour B, a self-crossing one and a ring of coincident nodes.
+inline std::vector<Ring> sampleRings()
+{
+    std::vector<Ring> rings;
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) rings.push_back(perturbedRing(seed));
+    rings.push_back(perturbedRing(41, 250.0, 180.0, 30.0));
+    rings.push_back(perturbedRing(42, 1e-3, 0.7e-3, 1e-4));
+    rings.push_back(regularRing(1.0, 0.8));
+    rings.push_back(regularRing(2.0, 1.5, 0.3, true));
+    rings.push_back(regularRing(0.5, 3.0));
+    Ring crossing = perturbedRing(43);
+    std::swap(crossing.bx[10], crossing.bx[50]);
+    std::swap(crossing.ay[5], crossing.ay[6]);
+    rings.push_back(crossing);
+    Ring point;
+    for (int i = 0; i < RING_NODES; ++i) point.ax[i] = point.bx[i] = 0.5, point.ay[i] = point.by[i] = -2.0;
+    rings.push_back(point);
+    return rings;
+}
+
 // ---- Coefficients -----------------------------------------------------------------------------
 
 // Owned storage for a RingParameters, in the order the force plug-ins take them.
