@@ -81,6 +81,13 @@ for a = [0, -0.7, Inf]
   p.cellStiff(1) = a;
   cases{end + 1} = make(sprintf('barrier past the range, cellStiff(0) = %g', a), st, p);
 end
+% Only the barrier acts: the signs of the zero forces show how a saturated pair adds.
+names = fieldnames(p);
+for k = 1:numel(names)
+  p.(names{k}) = 0 * abs(p.(names{k}));
+end
+p.cellStiff(1) = 1; p.aRadiusMax = 100; p.bRadiusMax = 100;
+cases{end + 1} = make('barrier past the range, no other coefficient', st, p);
 
 % Degenerate geometry.
 st = ring_circle(1, 0.8, 0.02, 0.2);
