@@ -89,7 +89,10 @@ inline void ringAreaStep(int i, double tA, double tB, double tL, double *cellAre
     cellArea[i] = (tA + (tL + cellArea[i])) - tB;
 }
 
-// The exponential used by every operation of the model.
+// The exponential used by every operation of the model (the barrier and the setup's
+// profiles): the model's own, written in plain IEEE operations so that it gives the same
+// bits in every kernel variant and on every CPU, within 1 ulp of exp over the whole double
+// range; 0 below about -745.1, +inf above about 709.8, NaN for NaN.
 double ringExp(double x);
 
 // ---- Operations ---------------------------------------------------------------------------
@@ -142,5 +145,28 @@ void setupRing(double aRadius, double bRadius, const double *profileAmp,
                const double *profileWidth, double uniformValue0, double uniformValue1,
                double uniformValue2, double uniformValue3, const double *pairIn,
                const RingSetup &setup);
+
+// ---- Kernel variants --------------------------------------------------------------------
+//
+// The operations above run the widest kernel variant the CPU supports (AVX2 over the SSE2
+// of every x86-64 CPU; scalar elsewhere), asked of the CPU at every call. Every variant gives
+// the same bits. Tests and benchmarks call each variant directly through the *With forms.
+
+enum RingKernel { RING_KERNEL_SCALAR, RING_KERNEL_SSE2, RING_KERNEL_AVX2, RING_KERNEL_COUNT };
+
+const char *ringKernelName(RingKernel kernel);  // "scalar", "sse2", "avx2"
+bool ringKernelAvailable(RingKernel kernel);     // built for this target and runs on this CPU
+RingKernel ringKernelChosen();                   // the variant the operations above run
+
+// The operations through one variant, which must be available. measured may be null.
+void evaluateRingWith(RingKernel kernel, const RingState &state, const RingParameters &parameters,
+                      const RingForces &forces, const RingMeasures *measured);
+void projectRingWith(RingKernel kernel, const RingState &state, const RingParameters &parameters);
+void relaxRingWith(RingKernel kernel, const RingState &state, const RingParameters &parameters,
+                   double stepLength, double stepCount, double *energy, const RingForces &forces,
+                   double *accepted);
+void measureRingWith(RingKernel kernel, const RingState &state, const RingMeasures &measures);
+// y[k] = ringExp(x[k]) for k < count, computed several at a time as the barrier does.
+void ringExpWith(RingKernel kernel, const double *x, double *y, int count);
 
 #endif

@@ -18,21 +18,48 @@ namespace {
 const double INF = std::numeric_limits<double>::infinity();
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
-// One implementation of the model's operations.
+// One implementation of the model's operations: a kernel variant called directly, or the
+// public operations (the variant this CPU picks).
 struct Kernel {
     std::string name;
-    void (*evaluateMeasured)(const RingState &, const RingParameters &, const RingForces &,
-                             const RingMeasures &);
-    void (*project)(const RingState &, const RingParameters &);
-    void (*relax)(const RingState &, const RingParameters &, double, double, double *,
-                  const RingForces &, double *);
-    void (*measure)(const RingState &, const RingMeasures &);
+    bool shipped;
+    RingKernel variant;
     bool available;
+
+    void evaluateMeasured(const RingState &s, const RingParameters &p, const RingForces &f,
+                          const RingMeasures &m) const
+    {
+        if (shipped) evaluateRingMeasured(s, p, f, m);
+        else evaluateRingWith(variant, s, p, f, &m);
+    }
+    void project(const RingState &s, const RingParameters &p) const
+    {
+        if (shipped) projectRing(s, p);
+        else projectRingWith(variant, s, p);
+    }
+    void relax(const RingState &s, const RingParameters &p, double h, double n, double *e,
+               const RingForces &f, double *a) const
+    {
+        if (shipped) relaxRing(s, p, h, n, e, f, a);
+        else relaxRingWith(variant, s, p, h, n, e, f, a);
+    }
+    void measure(const RingState &s, const RingMeasures &m) const
+    {
+        if (shipped) measureRing(s, m);
+        else measureRingWith(variant, s, m);
+    }
 };
+
+void PrintTo(const Kernel &kernel, std::ostream *out) { *out << kernel.name; }
 
 std::vector<Kernel> kernels()
 {
-    return {{"shipped", evaluateRingMeasured, projectRing, relaxRing, measureRing, true}};
+    std::vector<Kernel> all = {{"shipped", true, ringKernelChosen(), true}};
+    for (int k = 0; k < RING_KERNEL_COUNT; ++k) {
+        const RingKernel v = static_cast<RingKernel>(k);
+        all.push_back({ringKernelName(v), false, v, ringKernelAvailable(v)});
+    }
+    return all;
 }
 
 const std::vector<RingData> &rings()
@@ -112,7 +139,8 @@ class KernelTest : public ::testing::TestWithParam<Kernel> {
 protected:
     void SetUp() override
     {
-        if (!GetParam().available) GTEST_SKIP() << "this CPU cannot run the " << GetParam().name << " kernel";
+        if (!GetParam().available)
+            GTEST_SKIP() << "the " << GetParam().name << " kernel is not built for or not supported by this CPU";
     }
 };
 
@@ -160,10 +188,10 @@ TEST_P(KernelTest, RelaxationMatchesReference)
     const Run runs[] = {{1e-3, 40, INF, 0}, {2e-2, 25, NaN, 0},  {1e-4, 2.5, INF, 0},
                         {0.0, 1, INF, 0},   {1e-3, 3, INF, -1},  {1e-3, 3, INF, -2},
                         {5.0, 10, INF, 0},  {-1e-3, 5, INF, 0},  {1e-3, 0, INF, 0},
-                        {1e-3, NaN, INF, 0}};
+                        {1e-3, NaN, INF, 0},   {-1e-9, 5, INF, 0}};
     int failures = 0, index = 0;
     for (const RingData &ring : rings()) {
-        const Run &run = runs[index++ % 10];
+        const Run &run = runs[index++ % 11];
         double energy = run.energy;
         if (run.energyUlpsBelow != 0) {  // the ring's own energy, or one ulp below it
             RingData copy = ring;
@@ -183,7 +211,7 @@ TEST_P(KernelTest, RelaxationMatchesReference)
         std::ostringstream report;
         bool ok = agreePositions(report, got, want) & agreeForces(report, gotOut, wantOut);
         ok = agree(report, "accepted", &gotAccepted, &wantAccepted, 1) && ok;
-        if (!ok && ++failures <= 10) ADD_FAILURE() << ring.label << " (run " << (index - 1) % 10 << "):" << report.str();
+        if (!ok && ++failures <= 10) ADD_FAILURE() << ring.label << " (run " << (index - 1) % 11 << "):" << report.str();
     }
     EXPECT_EQ(failures, 0);
 }

@@ -32,12 +32,12 @@ int windowNode(Random &random, int &k, bool &behind)
 }
 }  // namespace
 
-RingData circularRing(Random &random, double jitter)
+RingData circularRing(Random &random, double jitter, double offset)
 {
     RingData r;
     r.label = "circular";
     const double ra = random.between(0.8, 1.6), rb = ra * random.between(0.45, 0.85);
-    const double offset = random.between(-0.5, 0.5);
+    if (offset != offset) offset = random.between(-0.5, 0.5);
     for (int i = 0; i < RING_NODES; ++i) {
         const double t = TWO_PI * i / RING_NODES + offset;
         const double pa = ra * (1.0 + jitter * random.between(-1, 1));
@@ -133,8 +133,14 @@ std::vector<RingData> projectionRings(int count)
         switch (c % 6) {
         case 0: r.aRadiusMax = ra * random.between(0.8, 1.0); r.bRadiusMax = rb * random.between(0.8, 1.0); break;
         case 1: r.aRadiusMax = radius(r.ax[c % 80], r.ay[c % 80]); r.bRadiusMax = radius(r.bx[3], r.by[3]); break;
-        case 2: r.aRadiusMax = 0.0; r.bRadiusMax = -0.0; break;
-        case 3: r.aRadiusMax = NaN; r.bRadiusMax = random.chance(0.5) ? INF : -1.0; break;
+        case 2:  // nodes exactly on a zero limit stay where they are
+            r.aRadiusMax = 0.0, r.bRadiusMax = -0.0;
+            r.ax[5] = r.ay[5] = r.bx[50] = 0.0, r.by[50] = -0.0;
+            break;
+        case 3:  // on an infinite limit too
+            r.aRadiusMax = NaN, r.bRadiusMax = random.chance(0.5) ? INF : -1.0;
+            r.bx[7] = INF;
+            break;
         default: r.aRadiusMax = ra * random.between(0.9, 1.1); r.bRadiusMax = rb * random.between(0.9, 1.1); break;
         }
         // Half-plane rule: nodes on and just across the y axis, signed zeros.
@@ -226,6 +232,33 @@ std::vector<RingData> degenerateRings()
     add("huge ring", [](RingData &r) {
         for (int i = 0; i < RING_NODES; ++i) r.ax[i] *= 1e160, r.ay[i] *= 1e160, r.bx[i] *= 1e150, r.by[i] *= 1e150;
     });
+    // Positions that are mostly signed zeros: quarter terms, lengths and areas of zero size
+    // whose signs depend on every operation's operands.
+    for (int c = 0; c < 32; ++c) {
+        RingData r = circularRing(random, 0.02);
+        r.label = "signed zero positions " + std::to_string(c);
+        for (Nodes *a : {&r.ax, &r.ay, &r.bx, &r.by})
+            for (double &v : *a) {
+                const double pick = random.uniform();
+                v = pick < 0.4 ? 0.0 : pick < 0.8 ? -0.0 : pick < 0.9 ? 0.25 : -0.25;
+            }
+        if (c % 2) r.cellStiff.fill(0.0), r.enclCoef = {0.0, -0.0};
+        rings.push_back(r);
+    }
+    // Zero coefficients of either sign: every share is a signed zero, so a share that is not
+    // added to the cleared +0 as written shows in the sign of a force.
+    for (int c = 0; c < 48; ++c) {
+        RingData r = circularRing(random, c % 3 == 0 ? 0.0 : 0.02, c % 2 == 0 ? 0.0 : 0.0 / 0.0);
+        r.label = "signed zero coefficients " + std::to_string(c);
+        for (Nodes *a : {&r.aTension, &r.aStiff1, &r.aStiff2, &r.latStiff1, &r.latStiff2,
+                         &r.bStiff, &r.bTension, &r.cellStiff})
+            for (double &v : *a) v = random.chance(0.5) ? 0.0 : -0.0;
+        for (Nodes *a : {&r.aRest1, &r.latRest1, &r.latRest2, &r.bRest, &r.cellRest})
+            if (random.chance(0.5))
+                for (double &v : *a) v = -v;
+        r.enclCoef = {random.chance(0.5) ? 0.0 : -0.0, random.chance(0.5) ? 0.0 : -0.0};
+        rings.push_back(r);
+    }
     return rings;
 }
 

@@ -58,7 +58,8 @@ private:
 
 // A perturbed counter-clockwise ring with contour A outside contour B and coefficients of
 // the sizes a relaxation meets (rest lengths and areas near the ring's own).
-RingData circularRing(Random &random, double jitter);
+// offset is the angle of node 0; a random one when it is NaN.
+RingData circularRing(Random &random, double jitter, double offset = 0.0 / 0.0);
 
 // The families of generated rings, `count` of each where a family is random.
 std::vector<RingData> randomRings(int count);

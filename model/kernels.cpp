@@ -1,0 +1,74 @@
+// The kernel variants and the choice among them.
+#include "kernel.h"
+
+const char *ringKernelName(RingKernel kernel)
+{
+    switch (kernel) {
+    case RING_KERNEL_SCALAR: return "scalar";
+    case RING_KERNEL_SSE2: return "sse2";
+    case RING_KERNEL_AVX2: return "avx2";
+    default: return "unknown";
+    }
+}
+
+bool ringKernelAvailable(RingKernel kernel)
+{
+    switch (kernel) {
+    case RING_KERNEL_SCALAR: return true;
+#if RING_KERNEL_X86
+    case RING_KERNEL_SSE2: return true;
+    case RING_KERNEL_AVX2: __builtin_cpu_init(); return __builtin_cpu_supports("avx2");
+#endif
+    default: return false;
+    }
+}
+
+RingKernel ringKernelChosen()
+{
+#if RING_KERNEL_X86
+    __builtin_cpu_init();  // the compiler runtime's CPU description, filled once per process
+    return __builtin_cpu_supports("avx2") ? RING_KERNEL_AVX2 : RING_KERNEL_SSE2;
+#else
+    return RING_KERNEL_SCALAR;
+#endif
+}
+
+// Runs operation OP of the variant `kernel` with the arguments that follow.
+#if RING_KERNEL_X86
+#define RING_DISPATCH(kernel, OP, ...)                                   \
+    switch (kernel) {                                                    \
+    case RING_KERNEL_AVX2: ringkernel::avx2::OP(__VA_ARGS__); break;     \
+    case RING_KERNEL_SSE2: ringkernel::sse2::OP(__VA_ARGS__); break;     \
+    default: ringkernel::scalar::OP(__VA_ARGS__); break;                 \
+    }
+#else
+#define RING_DISPATCH(kernel, OP, ...) ringkernel::scalar::OP(__VA_ARGS__);
+#endif
+
+void evaluateRingWith(RingKernel kernel, const RingState &state, const RingParameters &parameters,
+                      const RingForces &forces, const RingMeasures *measured)
+{
+    RING_DISPATCH(kernel, evaluate, state, parameters, forces, measured)
+}
+
+void projectRingWith(RingKernel kernel, const RingState &state, const RingParameters &parameters)
+{
+    RING_DISPATCH(kernel, project, state, parameters)
+}
+
+void relaxRingWith(RingKernel kernel, const RingState &state, const RingParameters &parameters,
+                   double stepLength, double stepCount, double *energy, const RingForces &forces,
+                   double *accepted)
+{
+    RING_DISPATCH(kernel, relax, state, parameters, stepLength, stepCount, energy, forces, accepted)
+}
+
+void measureRingWith(RingKernel kernel, const RingState &state, const RingMeasures &measures)
+{
+    RING_DISPATCH(kernel, measure, state, measures)
+}
+
+void ringExpWith(RingKernel kernel, const double *x, double *y, int count)
+{
+    RING_DISPATCH(kernel, exponentials, x, y, count)
+}

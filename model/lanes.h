@@ -1,0 +1,151 @@
+// Lanes of doubles for the kernel: the type V of RING_LANES doubles (1: plain double, 2: SSE2,
+// 4: AVX2), its masks M, and the handful of operations the kernel uses. Every operation is
+// one IEEE operation per lane, so a formula gives the same bits at every width.
+//
+// Included by the kernel sources inside their own namespace, after <immintrin.h> and inside
+// the matching target region (see kernel_target.h); it defines no function outside it.
+
+#if RING_LANES == 1
+
+typedef double V;
+typedef bool M;
+enum { LANES = 1 };
+
+inline V load(const double *p) { return *p; }
+inline void store(double *p, V v) { *p = v; }
+inline V root(V v) { return __builtin_sqrt(v); }
+inline V select(M m, V a, V b) { return m ? a : b; }
+inline M gt(V a, V b) { return a > b; }
+inline M lt(V a, V b) { return a < b; }
+inline M eq(V a, V b) { return a == b; }
+inline M both(M a, M b) { return a && b; }
+inline M either(M a, M b) { return a || b; }
+inline M butNot(M a, M b) { return a && !b; }
+inline bool any(M m) { return m; }
+inline bool all(M m) { return m; }
+inline M firstLanes(int count) { return count > 0; }
+inline double lane0(V v) { return v; }
+
+inline unsigned long long bitsOf(double v)
+{
+    unsigned long long b;
+    __builtin_memcpy(&b, &v, sizeof b);
+    return b;
+}
+inline double fromBits(unsigned long long b)
+{
+    double v;
+    __builtin_memcpy(&v, &b, sizeof v);
+    return v;
+}
+// The table entries at the index held in the low six bits of t's bit pattern.
+inline void lookup(V t, const double *high, const double *low, V &h, V &l)
+{
+    const unsigned long long j = bitsOf(t) & 63u;
+    h = high[j];
+    l = low[j];
+}
+// 2^m for an integer m in the normal exponent range, given t = m + 0x1.8p52.
+inline V powerOfTwo(V t) { return fromBits((bitsOf(t) + 1023u) << 52); }
+
+#elif RING_LANES == 2
+
+struct V {
+    __m128d v;
+    V() = default;
+    V(__m128d x) : v(x) {}
+    V(double x) : v(_mm_set1_pd(x)) {}
+};
+struct M {
+    __m128d v;
+};
+enum { LANES = 2 };
+
+inline V operator+(V a, V b) { return _mm_add_pd(a.v, b.v); }
+inline V operator-(V a, V b) { return _mm_sub_pd(a.v, b.v); }
+inline V operator*(V a, V b) { return _mm_mul_pd(a.v, b.v); }
+inline V operator/(V a, V b) { return _mm_div_pd(a.v, b.v); }
+inline V operator-(V a) { return _mm_xor_pd(a.v, _mm_set1_pd(-0.0)); }
+inline V load(const double *p) { return _mm_loadu_pd(p); }
+inline void store(double *p, V v) { _mm_storeu_pd(p, v.v); }
+inline V root(V v) { return _mm_sqrt_pd(v.v); }
+inline V select(M m, V a, V b) { return _mm_or_pd(_mm_and_pd(m.v, a.v), _mm_andnot_pd(m.v, b.v)); }
+inline M gt(V a, V b) { return {_mm_cmpgt_pd(a.v, b.v)}; }
+inline M lt(V a, V b) { return {_mm_cmplt_pd(a.v, b.v)}; }
+inline M eq(V a, V b) { return {_mm_cmpeq_pd(a.v, b.v)}; }
+inline M both(M a, M b) { return {_mm_and_pd(a.v, b.v)}; }
+inline M either(M a, M b) { return {_mm_or_pd(a.v, b.v)}; }
+inline M butNot(M a, M b) { return {_mm_andnot_pd(b.v, a.v)}; }
+inline bool any(M m) { return _mm_movemask_pd(m.v) != 0; }
+inline bool all(M m) { return _mm_movemask_pd(m.v) == 3; }
+inline M firstLanes(int count) { return lt(_mm_set_pd(1.0, 0.0), V(static_cast<double>(count))); }
+inline double lane0(V v) { return _mm_cvtsd_f64(v.v); }
+
+inline void lookup(V t, const double *high, const double *low, V &h, V &l)
+{
+    const __m128i j = _mm_and_si128(_mm_castpd_si128(t.v), _mm_set1_epi64x(63));
+    const long long j0 = _mm_cvtsi128_si64(j), j1 = _mm_cvtsi128_si64(_mm_unpackhi_epi64(j, j));
+    h = _mm_set_pd(high[j1], high[j0]);
+    l = _mm_set_pd(low[j1], low[j0]);
+}
+inline V powerOfTwo(V t)
+{
+    return _mm_castsi128_pd(
+        _mm_slli_epi64(_mm_add_epi64(_mm_castpd_si128(t.v), _mm_set1_epi64x(1023)), 52));
+}
+
+#elif RING_LANES == 4
+
+struct V {
+    __m256d v;
+    V() = default;
+    V(__m256d x) : v(x) {}
+    V(double x) : v(_mm256_set1_pd(x)) {}
+};
+struct M {
+    __m256d v;
+};
+enum { LANES = 4 };
+
+inline V operator+(V a, V b) { return _mm256_add_pd(a.v, b.v); }
+inline V operator-(V a, V b) { return _mm256_sub_pd(a.v, b.v); }
+inline V operator*(V a, V b) { return _mm256_mul_pd(a.v, b.v); }
+inline V operator/(V a, V b) { return _mm256_div_pd(a.v, b.v); }
+inline V operator-(V a) { return _mm256_xor_pd(a.v, _mm256_set1_pd(-0.0)); }
+inline V load(const double *p) { return _mm256_loadu_pd(p); }
+inline void store(double *p, V v) { _mm256_storeu_pd(p, v.v); }
+inline V root(V v) { return _mm256_sqrt_pd(v.v); }
+inline V select(M m, V a, V b) { return _mm256_blendv_pd(b.v, a.v, m.v); }
+inline M gt(V a, V b) { return {_mm256_cmp_pd(a.v, b.v, _CMP_GT_OQ)}; }
+inline M lt(V a, V b) { return {_mm256_cmp_pd(a.v, b.v, _CMP_LT_OQ)}; }
+inline M eq(V a, V b) { return {_mm256_cmp_pd(a.v, b.v, _CMP_EQ_OQ)}; }
+inline M both(M a, M b) { return {_mm256_and_pd(a.v, b.v)}; }
+inline M either(M a, M b) { return {_mm256_or_pd(a.v, b.v)}; }
+inline M butNot(M a, M b) { return {_mm256_andnot_pd(b.v, a.v)}; }
+inline bool any(M m) { return _mm256_movemask_pd(m.v) != 0; }
+inline bool all(M m) { return _mm256_movemask_pd(m.v) == 15; }
+inline M firstLanes(int count)
+{
+    return lt(_mm256_set_pd(3.0, 2.0, 1.0, 0.0), V(static_cast<double>(count)));
+}
+inline double lane0(V v) { return _mm256_cvtsd_f64(v.v); }
+
+inline void lookup(V t, const double *high, const double *low, V &h, V &l)
+{
+    const __m256i j = _mm256_and_si256(_mm256_castpd_si256(t.v), _mm256_set1_epi64x(63));
+    h = _mm256_i64gather_pd(high, j, 8);
+    l = _mm256_i64gather_pd(low, j, 8);
+}
+inline V powerOfTwo(V t)
+{
+    return _mm256_castsi256_pd(
+        _mm256_slli_epi64(_mm256_add_epi64(_mm256_castpd_si256(t.v), _mm256_set1_epi64x(1023)), 52));
+}
+
+#else
+#error "RING_LANES must be 1, 2 or 4"
+#endif
+
+// Shared by every width: finiteness as an arithmetic test (v - v is 0 for a finite v and
+// NaN for an infinite or NaN one).
+inline M finite(V v) { return eq(v - v, V(0.0)); }
