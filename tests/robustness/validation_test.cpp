@@ -1,0 +1,286 @@
+// Bad arguments through the loader, for every plug-in: each read argument short, of another
+// class, complex, sparse or empty; each written argument sharing storage with another. The
+// call must fail with the plug-in's identifier and a sentence naming the argument(s), create
+// nothing and leave every argument as it was. Valid calls near those limits must succeed.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "calls.h"
+#include "created.h"
+
+using namespace robust;
+
+namespace {
+
+const standin::Plugin &plugin(const PluginTable &t)
+{
+    static std::map<std::string, std::unique_ptr<standin::Plugin>> opened;
+    auto &p = opened[t.name];
+    if (!p) p = std::make_unique<standin::Plugin>(pluginPath(t.name));
+    return *p;
+}
+
+std::string invalidMessage(int slot, const Slot &s)
+{
+    return "Argument " + std::to_string(slot + 1) + " (" + s.name +
+           ") must be a real double array with at least " + std::to_string(s.needed) +
+           (s.needed == 1 ? " element." : " elements.");
+}
+
+std::string sharedMessage(const PluginTable &t, int a, int b)
+{
+    const int first = std::min(a, b), second = std::max(a, b);
+    // The sentence names the written argument of the pair, the first one if both are.
+    const int writes = t.slots[first].written ? first : second;
+    return "Arguments " + std::to_string(first + 1) + " (" + t.slots[first].name + ") and " +
+           std::to_string(second + 1) + " (" + t.slots[second].name + ") share storage; " +
+           t.name + " writes argument " + std::to_string(writes + 1) +
+           " in place, so pass arrays that no other argument shares.";
+}
+
+// Runs a call that must fail and checks identifier, message, that no array was created and
+// that no argument changed.
+void expectRefused(const PluginTable &t, const std::vector<Held> &args, int nlhs,
+                   const std::string &identifier, const std::string &message)
+{
+    const std::vector<Bytes> before = snapshot(args);
+    const long created = createdArrays();
+    const standin::CallResult r = plugin(t).call(nlhs, arraysOf(args));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.identifier, identifier);
+    EXPECT_EQ(r.message, message);
+    EXPECT_TRUE(r.results.empty());
+    EXPECT_EQ(createdArrays(), created) << "a refused call created results";
+    const std::vector<Bytes> after = snapshot(args);
+    for (std::size_t k = 0; k < args.size(); ++k)
+        EXPECT_TRUE(before[k] == after[k]) << "argument " << k + 1 << " changed";
+}
+
+struct BadKind {
+    const char *label;
+    // A bad replacement for an argument that needs `needed` elements.
+    Held (*make)(std::size_t needed);
+};
+
+std::size_t plenty(std::size_t needed) { return needed < 80 ? 80 : needed; }
+
+const BadKind BAD_KINDS[] = {
+    {"short", [](std::size_t n) { return makeHeld(ArrayClass::Double, 1, n - 1); }},
+    {"short column", [](std::size_t n) { return makeHeld(ArrayClass::Double, n - 1, 1); }},
+    {"empty", [](std::size_t) { return makeHeld(ArrayClass::Double, 0, 0); }},
+    {"empty with columns", [](std::size_t n) { return makeHeld(ArrayClass::Double, 0, plenty(n)); }},
+    {"single", [](std::size_t n) { return makeHeld(ArrayClass::Single, 1, plenty(n)); }},
+    {"int32", [](std::size_t n) { return makeHeld(ArrayClass::Int32, 1, plenty(n)); }},
+    {"logical", [](std::size_t n) { return makeHeld(ArrayClass::Logical, 1, plenty(n)); }},
+    {"char", [](std::size_t n) { return makeHeld(ArrayClass::Char, 1, plenty(n)); }},
+    {"cell", [](std::size_t n) { return makeHeld(ArrayClass::Cell, 1, plenty(n)); }},
+    {"struct", [](std::size_t n) { return makeHeld(ArrayClass::Struct, 1, plenty(n)); }},
+    {"complex", [](std::size_t n) { return makeHeld(ArrayClass::Double, 1, plenty(n), true); }},
+    {"sparse", [](std::size_t n) { return makeHeld(ArrayClass::Double, 1, plenty(n), false, true); }},
+};
+
+class Validation : public ::testing::TestWithParam<const PluginTable *> {
+protected:
+    const PluginTable &t = *GetParam();
+    std::vector<Held> valid(std::uint64_t seed = 1) const { return heldAll(validArguments(t, seed)); }
+};
+
+TEST_P(Validation, EveryBadArgumentIsRefusedAndNamed)
+{
+    for (int k = 0; k < static_cast<int>(t.slots.size()); ++k) {
+        if (t.slots[k].needed == 0) continue;
+        for (const BadKind &bad : BAD_KINDS) {
+            SCOPED_TRACE(std::string("argument ") + std::to_string(k + 1) + " " + bad.label);
+            std::vector<Held> args = valid();
+            args[k] = bad.make(t.slots[k].needed);
+            expectRefused(t, args, t.results, std::string(t.name) + ":invalidArgument",
+                          invalidMessage(k, t.slots[k]));
+        }
+    }
+}
+
+// Every written argument against every other checked argument, passed as the same host
+// array (one variable twice) and as a second array over the same storage (ay = ax).
+TEST_P(Validation, WrittenArgumentSharingStorageIsRefused)
+{
+    int pairs = 0;
+    for (int w = 0; w < static_cast<int>(t.slots.size()); ++w) {
+        if (!t.slots[w].written) continue;
+        for (int k = 0; k < static_cast<int>(t.slots.size()); ++k) {
+            if (k == w || t.slots[k].needed == 0) continue;
+            for (bool sameHandle : {true, false}) {
+                SCOPED_TRACE(std::string(t.slots[k].name) + " over " + t.slots[w].name +
+                             (sameHandle ? ", same array" : ", shared storage"));
+                std::vector<Held> args = valid();
+                // The written argument gets at least 80 elements (its own values first), so
+                // that any argument can be a view of it without being short.
+                const Values own = args[w].array.values();
+                args[w] = held(Array::matrix(1, plenty(own.size()), own));
+                args[k] = sameHandle ? args[w]
+                                     : held(args[w].array.sharing(0, 1, plenty(t.slots[k].needed)));
+                expectRefused(t, args, t.results, std::string(t.name) + ":sharedArgument",
+                              sharedMessage(t, w, k));
+                ++pairs;
+            }
+        }
+    }
+    const bool writes = t.name == std::string("RING_FORCES") || t.name == std::string("RING_RELAX");
+    EXPECT_EQ(pairs > 0, writes);
+}
+
+// Storage overlap is exact to the element: two views of one buffer that meet but do not
+// overlap are two separate arrays; one shared element is sharing.
+TEST_P(Validation, OverlapIsExactToTheElement)
+{
+    if (!t.slots[0].written) GTEST_SKIP() << t.name << " writes no argument";
+    for (const int reader : {1, 4}) {
+        for (const bool meet : {true, false}) {
+            const std::vector<Array> base = validArguments(t);
+            SCOPED_TRACE(std::string(t.slots[reader].name) + (meet ? " right after ax" : " one element into ax"));
+            Array buffer = Array::matrix(1, 2 * RING_NODES);
+            std::vector<Held> args = heldAll(base);
+            args[0] = held(buffer.sharing(0, 1, RING_NODES));
+            args[reader] = held(buffer.sharing(meet ? RING_NODES : RING_NODES - 1, 1, RING_NODES));
+            for (int e = 0; e < RING_NODES; ++e) {
+                args[0].array.data()[e] = base[0].data()[e];
+                args[reader].array.data()[e] = base[reader].data()[e];
+            }
+            if (!meet) {
+                expectRefused(t, args, t.results, std::string(t.name) + ":sharedArgument",
+                              sharedMessage(t, 0, reader));
+                continue;
+            }
+            std::vector<Array> copies = validArguments(t);
+            const standin::CallResult viaBuffer = plugin(t).call(t.results, arraysOf(args));
+            const standin::CallResult viaCopies = plugin(t).call(t.results, copies);
+            ASSERT_TRUE(viaBuffer.ok) << viaBuffer.message;
+            ASSERT_TRUE(viaCopies.ok) << viaCopies.message;
+            EXPECT_EQ(firstDifference(outcome(viaBuffer, arraysOf(args)), outcome(viaCopies, copies)), "");
+        }
+    }
+}
+
+// Arguments that are only read may share storage freely; the results are those of separate
+// arrays holding the same values.
+TEST_P(Validation, ReadArgumentsMayShareStorage)
+{
+    std::vector<Array> shared = validArguments(t), copies;
+    // Every read argument becomes the longest read argument's array.
+    int longest = -1;
+    for (int k = 0; k < static_cast<int>(t.slots.size()); ++k)
+        if (!t.slots[k].written && (longest < 0 || t.slots[k].needed > t.slots[longest].needed))
+            longest = k;
+    for (int k = 0; k < static_cast<int>(t.slots.size()); ++k)
+        if (!t.slots[k].written && t.slots[k].needed > 0) shared[k] = shared[longest];
+    for (const Array &a : shared) copies.push_back(Array::matrix(a.rows(), a.columns(), a.values()));
+    const standin::CallResult viaShared = plugin(t).call(t.results, shared);
+    const standin::CallResult viaCopies = plugin(t).call(t.results, copies);
+    ASSERT_TRUE(viaShared.ok) << viaShared.message;
+    ASSERT_TRUE(viaCopies.ok) << viaCopies.message;
+    EXPECT_EQ(firstDifference(outcome(viaShared, shared), outcome(viaCopies, copies)), "");
+}
+
+// Exactly the elements the model reads are enough, in any shape; argument 0's shape is the
+// shape of the per-node results.
+TEST_P(Validation, ExactlyTheElementsReadAreAccepted)
+{
+    std::vector<Array> args;
+    for (const Array &a : validArguments(t)) args.push_back(a);
+    for (std::size_t k = 0; k < t.slots.size(); ++k) {
+        const Values v = args[k].values();
+        const std::size_t n = t.slots[k].needed;
+        if (n == 0) continue;
+        // Per-node arrays as 8 x 10 matrices, the rest as columns of exactly n elements.
+        args[k] = n == RING_NODES ? Array::matrix(8, 10, v) : Array::matrix(n, 1, v);
+    }
+    const standin::CallResult r = plugin(t).call(t.results, args);
+    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_EQ(r.results.size(), static_cast<std::size_t>(t.results));
+    if (t.slots[0].written) {
+        for (int s = 0; s < 4; ++s) {
+            EXPECT_EQ(r.results[s].rows(), 8u);
+            EXPECT_EQ(r.results[s].columns(), 10u);
+        }
+    }
+}
+
+// The two count checks come first: with every argument bad, a wrong count still gives the
+// count message, without identifier, and creates nothing.
+TEST_P(Validation, CountChecksComeBeforeValidation)
+{
+    const int n = static_cast<int>(t.slots.size());
+    auto junk = [](int count) {
+        std::vector<Held> a;
+        for (int k = 0; k < count; ++k) a.push_back(makeHeld(ArrayClass::Char, 1, 3));
+        return a;
+    };
+    expectRefused(t, junk(n - 1), t.results, "", "Incorrect number of input arguments.");
+    expectRefused(t, junk(n + 1), 0, "", "Incorrect number of input arguments.");
+    expectRefused(t, junk(n), t.results - 1, "", "Incorrect number of output arguments.");
+    expectRefused(t, junk(n), 0, "", "Incorrect number of output arguments.");
+    // And a valid call of the same plug-in still works afterwards.
+    const standin::CallResult r = plugin(t).call(t.results, validArguments(t));
+    EXPECT_TRUE(r.ok) << r.message;
+}
+
+}  // namespace
+
+namespace robust {
+void PrintTo(const PluginTable *t, std::ostream *os) { *os << t->name; }
+}  // namespace robust
+
+namespace {
+
+INSTANTIATE_TEST_SUITE_P(Plugins, Validation, ::testing::ValuesIn(allTables()),
+                         [](const auto &info) { return std::string(info.param->name); });
+
+// RING_FORCES never reads argument 23: anything there, even the storage it writes, gives
+// the results of an ordinary step length.
+TEST(ForcesStepLength, MayBeAnything)
+{
+    const PluginTable &t = forcesTable();
+    std::vector<Array> plain = validArguments(t);
+    const standin::CallResult want = plugin(t).call(5, plain);
+    ASSERT_TRUE(want.ok) << want.message;
+    const std::vector<Values> expected = outcome(want, plain);
+
+    struct Case {
+        const char *label;
+        Array (*make)(const std::vector<Array> &args);
+    };
+    const Case cases[] = {
+        {"empty", [](const std::vector<Array> &) { return Array::matrix(0, 0); }},
+        {"NaN", [](const std::vector<Array> &) { return Array::scalar(QNAN); }},
+        {"char", [](const std::vector<Array> &) { return makeHeld(ArrayClass::Char, 1, 4).array; }},
+        {"cell", [](const std::vector<Array> &) { return makeHeld(ArrayClass::Cell, 2, 2).array; }},
+        {"struct", [](const std::vector<Array> &) { return makeHeld(ArrayClass::Struct, 1, 1).array; }},
+        {"int32", [](const std::vector<Array> &) { return makeHeld(ArrayClass::Int32, 1, 1).array; }},
+        {"complex", [](const std::vector<Array> &) { return makeHeld(ArrayClass::Double, 1, 1, true).array; }},
+        {"sparse", [](const std::vector<Array> &) { return makeHeld(ArrayClass::Double, 3, 3, false, true).array; }},
+        {"argument 1 itself", [](const std::vector<Array> &a) { return a[0]; }},
+        {"storage of argument 4", [](const std::vector<Array> &a) { return a[3].sharing(10, 1, 1); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<Array> args = validArguments(t);
+        args[22] = c.make(args);
+        const standin::CallResult r = plugin(t).call(5, args);
+        ASSERT_TRUE(r.ok) << r.message;
+        // Argument 23 itself is left out of the comparison: it may be of any class, and
+        // through shared storage it may even have been written.
+        std::vector<Array> compared = args;
+        compared[22] = plain[22];
+        EXPECT_EQ(firstDifference(outcome(r, compared), expected), "");
+    }
+}
+
+TEST(CreationHook, IsBound)
+{
+    const standin::CallResult r = plugin(measureTable()).call(5, validArguments(measureTable()));
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(creationHookBound()) << "created arrays are not counted; every 'nothing "
+                                        "created' check above would pass vacuously";
+}
+
+}  // namespace

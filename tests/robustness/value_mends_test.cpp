@@ -1,0 +1,180 @@
+// The two mended values, through the plug-ins: a crossing barrier past the exponential's
+// range stays finite, and RING_RELAX never moves a broken step into the caller's ring.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "calls.h"
+
+using namespace robust;
+
+namespace {
+
+const standin::Plugin &plugin(const char *name)
+{
+    static std::map<std::string, std::unique_ptr<standin::Plugin>> opened;
+    auto &p = opened[name];
+    if (!p) p = std::make_unique<standin::Plugin>(pluginPath(name));
+    return *p;
+}
+
+// Contour A on a circle of radius 1 inside contour B of radius rb, counter-clockwise: every
+// barrier node lies on the crossing side of its lateral edges, at a distance rb*sin(j*2pi/80)
+// for j = 1, 2, 3.
+std::vector<Values> insideOutRing(double rb)
+{
+    const double pi = 3.14159265358979323846;
+    std::vector<Values> v = ringArguments(5, 1.0, 0.8);
+    for (int i = 0; i < RING_NODES; ++i) {
+        const double t = -pi / 2 + 2.0 * pi * i / RING_NODES;
+        v[0][i] = std::cos(t);
+        v[1][i] = std::sin(t);
+        v[2][i] = rb * std::cos(t);
+        v[3][i] = rb * std::sin(t);
+    }
+    v[20] = {1e9};
+    v[21] = {1e9};
+    return v;
+}
+
+std::vector<Array> arrays(const std::vector<Values> &v)
+{
+    std::vector<Array> a;
+    for (const Values &x : v) a.push_back(Array::row(x));
+    return a;
+}
+
+// Every coefficient zero but cellStiff[0] = 1, with cell rest areas equal to the ring's own
+// cell areas from RING_MEASURE: the only energy left is the barrier's, 5000 per pair.
+std::vector<Values> barrierOnly(std::vector<Values> v)
+{
+    for (int k = 4; k < 22; ++k) std::fill(v[k].begin(), v[k].end(), 0.0);
+    v[16][0] = 1.0;
+    const std::vector<Array> ring = {Array::row(v[0]), Array::row(v[1]), Array::row(v[2]),
+                                     Array::row(v[3])};
+    const standin::CallResult m = plugin("RING_MEASURE").call(5, ring);
+    EXPECT_TRUE(m.ok) << m.message;
+    v[17] = m.results[3].values();
+    v[20] = {1e9};
+    v[21] = {1e9};
+    return v;
+}
+
+TEST(BarrierPastTheExponentialRange, SaturatesToTheAmplitudeWithNoForce)
+{
+    const int pairs = 2 * 19 * 3;
+    for (double rb : {100.0, 1e3, 1e6}) {
+        SCOPED_TRACE("contour B of radius " + std::to_string(rb));
+        std::vector<Array> args = arrays(barrierOnly(insideOutRing(rb)));
+        args.push_back(Array::scalar(0.0));
+        const standin::CallResult r = plugin("RING_FORCES").call(5, args);
+        ASSERT_TRUE(r.ok) << r.message;
+        EXPECT_EQ(r.results[4].values()[0], pairs * 5000.0);
+        for (int c = 0; c < 4; ++c)
+            for (double f : r.results[c].values()) ASSERT_EQ(f, 0.0);
+    }
+}
+
+TEST(BarrierPastTheExponentialRange, EnergyAndForcesStayFinite)
+{
+    // From no saturated pair (rb = 3) through a mix (rb = 10) to all saturated, with every
+    // energy term active, through both plug-ins that evaluate.
+    for (double rb : {3.0, 10.0, 20.0, 100.0, 1e6}) {
+        SCOPED_TRACE("contour B of radius " + std::to_string(rb));
+        std::vector<Array> forces = arrays(insideOutRing(rb));
+        forces.push_back(Array::scalar(0.0));
+        const standin::CallResult f = plugin("RING_FORCES").call(5, forces);
+        ASSERT_TRUE(f.ok) << f.message;
+        EXPECT_TRUE(std::isfinite(f.results[4].values()[0])) << f.results[4].values()[0];
+        for (int c = 0; c < 4; ++c)
+            for (double x : f.results[c].values()) ASSERT_TRUE(std::isfinite(x));
+
+        std::vector<Array> relax = arrays(insideOutRing(rb));
+        for (double x : {0.0, 1.0, INF}) relax.push_back(Array::scalar(x));
+        const standin::CallResult r = plugin("RING_RELAX").call(5, relax);
+        ASSERT_TRUE(r.ok) << r.message;
+        EXPECT_EQ(r.results[4].values()[0], 1.0) << "a finite step was rejected";
+        EXPECT_TRUE(std::isfinite(relax[24].values()[0]));
+    }
+}
+
+// A ring with a non-finite coordinate or coefficient: the step is rejected, the caller's
+// ring stays as it was to the bit, and forces and energy are those RING_FORCES gives for it,
+// whatever the energy argument (a NaN or +inf one lets only finite steps through).
+TEST(RelaxBrokenStep, IsRejectedAndMovesNothing)
+{
+    struct Edit {
+        int array, element;
+        double value;
+    };
+    struct Case {
+        std::string label;
+        std::vector<Edit> edits;
+    };
+    std::vector<Case> cases;
+    for (int a = 0; a < 4; ++a)
+        for (int e : {0, 17, 79})
+            for (double v : {QNAN, INF, -INF})
+                cases.push_back({"coordinate", {{a, e, v}}});
+    cases.push_back({"NaN aStiff1 of edge 3", {{5, 3, QNAN}}});
+    // Infinite barrier amplitude: an infinite energy, which an infinite energy argument
+    // lets pass, and non-finite forces, which must not.
+    cases.push_back({"infinite cellStiff[0]", {{16, 0, INF}}});
+    // A NaN energy with every force finite: an infinite cell term against the opposite
+    // infinite constant enclosed-area term.
+    cases.push_back({"NaN energy, finite forces", {{17, 5, -1e200}, {18, 0, 0.0}, {18, 1, -1e308}, {19, 0, 1e308}}});
+    for (const Case &c : cases) {
+        for (double energy : {INF, QNAN, 1e300}) {
+            std::vector<Values> v = ringArguments(11);
+            std::string label = c.label;
+            for (const Edit &e : c.edits) {
+                v[e.array][e.element] = e.value;
+                label += " [" + std::to_string(e.array) + "][" + std::to_string(e.element) +
+                         "] = " + std::to_string(e.value);
+            }
+            SCOPED_TRACE(label + ", energy argument " + std::to_string(energy));
+
+            std::vector<Array> forces = arrays(v);
+            forces.push_back(Array::scalar(0.0));
+            const standin::CallResult f = plugin("RING_FORCES").call(5, forces);
+            ASSERT_TRUE(f.ok) << f.message;
+            if (c.label == "NaN energy, finite forces") {
+                ASSERT_TRUE(std::isnan(f.results[4].values()[0]));
+                for (int k = 0; k < 4; ++k)
+                    for (double x : f.results[k].values()) ASSERT_TRUE(std::isfinite(x));
+            }
+
+            std::vector<Array> relax = arrays(v);
+            for (double x : {1e-4, 20.0, energy}) relax.push_back(Array::scalar(x));
+            const standin::CallResult r = plugin("RING_RELAX").call(5, relax);
+            ASSERT_TRUE(r.ok) << r.message;
+            EXPECT_EQ(r.results[4].values()[0], 0.0);
+            std::vector<Values> got, want;
+            for (int k = 0; k < 4; ++k) {
+                got.push_back(relax[k].values());
+                want.push_back(v[k]);
+                got.push_back(r.results[k].values());
+                want.push_back(f.results[k].values());
+            }
+            got.push_back(relax[24].values());
+            want.push_back(f.results[4].values());
+            EXPECT_EQ(firstDifference(got, want), "");
+        }
+    }
+}
+
+TEST(RelaxBrokenStep, NonFiniteEnergyArgumentStillLetsAFiniteStepThrough)
+{
+    for (double energy : {INF, QNAN}) {
+        const std::vector<Values> v = ringArguments(12);
+        std::vector<Array> relax = arrays(v);
+        for (double x : {1e-4, 1.0, energy}) relax.push_back(Array::scalar(x));
+        const standin::CallResult r = plugin("RING_RELAX").call(5, relax);
+        ASSERT_TRUE(r.ok) << r.message;
+        EXPECT_EQ(r.results[4].values()[0], 1.0);
+        EXPECT_TRUE(std::isfinite(relax[24].values()[0]));
+        EXPECT_NE(firstDifference({relax[0].values()}, {v[0]}), "") << "the ring did not move";
+    }
+}
+
+}  // namespace
