@@ -30,7 +30,9 @@ void count()
 }  // namespace
 
 #ifdef RINGMECH_SANITIZED
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtimes' allocator hooks (declared here: not every compiler ships the header).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*onMalloc)(const volatile void *, std::size_t), void (*onFree)(const volatile void *));
 
 namespace {
 void onMalloc(const volatile void *, std::size_t) { count(); }
