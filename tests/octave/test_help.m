@@ -4,7 +4,7 @@ function test_help()
 % without its plug-in, says that the plug-in was not built; and every claim of the
 % in-place warning holds in this host.
 names = {'RING_FORCES', 'RING_RELAX', 'RING_MEASURE', 'RING_SETUP'};
-contents = fileread(which('Contents'));
+contents = fileread(fullfile(fileparts(which('RING_FORCES')), 'Contents.m'));
 for k = 1:numel(names)
   name = names{k};
   [~, ~, ext] = fileparts(which(name));
