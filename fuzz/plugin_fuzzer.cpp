@@ -1,0 +1,396 @@
+// Fuzzes one plug-in (RINGMECH_FUZZ_PLUGIN) through the stand-in host's loader: argument
+// and result counts, classes, shapes, lengths, values and shared storage all come from the
+// input. Besides crashes and sanitizer reports, every call is checked against what it must
+// do: a call is refused exactly when a count is wrong, a read argument is not a real full
+// double array with enough elements, or a written argument shares storage with a checked
+// one; a refused call creates nothing and changes no argument; an accepted call returns what
+// the model gives when called directly on copies of the arguments, bit for bit.
+//
+// Input, read front to back; a missing byte reads as 0, so the empty input is a valid call:
+//   header  low nibble 15: a wrong argument count follows (one byte); high nibble 15: a
+//           wrong result count follows (one byte)
+//   seed    the ring and coefficients the default arguments are made from
+//   then per argument one kind byte (kind = byte % 16), with further bytes as the kind reads:
+//     0, 15   the default array, then edits
+//     1       a double matrix: rows (byte % 64), columns (byte), the default values
+//             repeated over it, then edits
+//     2       a view of doubles: source (an earlier argument, or past them a buffer that
+//             is not itself passed), offset, length (bytes); a view into the buffer takes
+//             the default values
+//     3..8    single, int32, logical, char, cell, struct: 1 x (byte) elements
+//     9, 10   complex, sparse double: 1 x (byte) elements
+//     11      0 x 0 double        12  0 x (byte) double
+//     13      the default values as a column, then edits
+//     14      the very array of an earlier argument (one byte: which)
+//   edits   a count (byte % 4), then per edit an element (byte) and a value kind (byte % 8):
+//           keep, NaN, +inf, -inf, a signed zero, 8 raw bytes, huge, a small perturbation
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "calls.h"
+#include "created.h"
+
+using namespace robust;
+
+#define RINGMECH_STRINGIFY2(x) #x
+#define RINGMECH_STRINGIFY(x) RINGMECH_STRINGIFY2(x)
+
+namespace {
+
+const char *const PLUGIN = RINGMECH_STRINGIFY(RINGMECH_FUZZ_PLUGIN);
+const std::size_t MAX_ROWS = 64;
+const double MAX_STEPS = 64.0;  // a descent may run this many steps at most
+
+const PluginTable &table()
+{
+    for (const PluginTable *t : allTables())
+        if (std::string(t->name) == PLUGIN) return *t;
+    std::fprintf(stderr, "unknown plug-in %s\n", PLUGIN);
+    std::abort();
+}
+
+class Input {
+public:
+    Input(const std::uint8_t *data, std::size_t size) : p_(data), n_(size) {}
+    unsigned byte()
+    {
+        if (n_ == 0) return 0;
+        --n_;
+        return *p_++;
+    }
+    double raw()
+    {
+        std::uint64_t b = 0;
+        for (int k = 0; k < 8; ++k) b = (b << 8) | byte();
+        double v;
+        std::memcpy(&v, &b, sizeof v);
+        return v;
+    }
+
+private:
+    const std::uint8_t *p_;
+    std::size_t n_;
+};
+
+// One argument as made: the host array and what the plug-in is allowed to see of it.
+struct Made {
+    Array array;
+    ArrayClass cls = ArrayClass::Double;
+    bool complex = false, sparse = false;
+    std::size_t bytes() const { return array.size() * elementBytes(cls) * (complex ? 2 : 1); }
+    bool realFullDouble() const { return cls == ArrayClass::Double && !complex && !sparse; }
+};
+
+void fail(const std::string &what)
+{
+    std::fprintf(stderr, "%s: %s\n", PLUGIN, what.c_str());
+    std::abort();
+}
+
+double editValue(Input &in, double old)
+{
+    switch (in.byte() % 8) {
+    case 1: return QNAN;
+    case 2: return INF;
+    case 3: return -INF;
+    case 4: return (in.byte() & 1) ? -0.0 : 0.0;
+    case 5: return in.raw();
+    case 6: return ((in.byte() & 1) ? -1.0 : 1.0) * std::ldexp(1.0, 900 + static_cast<int>(in.byte() % 124));
+    case 7: return old * (1.0 + (static_cast<int>(in.byte()) - 128) * 0x1p-10);
+    default: return old;
+    }
+}
+
+void edit(Input &in, Made &m)
+{
+    const unsigned count = in.byte() % 4;
+    for (unsigned e = 0; e < count; ++e) {
+        const unsigned at = in.byte();
+        if (m.array.size() == 0) {
+            editValue(in, 0.0);  // the bytes are read all the same
+            continue;
+        }
+        double *p = m.array.data() + at % m.array.size();
+        *p = editValue(in, *p);
+    }
+}
+
+Made doubles(const Values &defaults, std::size_t rows, std::size_t columns)
+{
+    Values v(rows * columns);
+    for (std::size_t k = 0; k < v.size(); ++k) v[k] = defaults.empty() ? 0.0 : defaults[k % defaults.size()];
+    return {Array::matrix(rows, columns, v)};
+}
+
+Made other(ArrayClass cls, std::size_t columns, bool complex = false, bool sparse = false)
+{
+    Held h = makeHeld(cls, 1, columns, complex, sparse);
+    return {h.array, cls, complex, sparse};
+}
+
+// Storage that only views reach: arguments over it may meet without sharing elements.
+const std::size_t POOL = 4 * RING_NODES;
+
+Made makeArgument(Input &in, const std::vector<Made> &earlier, const Values &defaults,
+                  const Array &pool)
+{
+    const unsigned kind = in.byte() % 16;
+    Made m;
+    switch (kind) {
+    case 1: {
+        const std::size_t rows = in.byte() % MAX_ROWS, columns = in.byte();
+        m = doubles(defaults, rows, columns);
+        edit(in, m);
+        return m;
+    }
+    case 2: {
+        const std::size_t from = in.byte() % (earlier.size() + 1);
+        const Made source = from < earlier.size() ? earlier[from] : Made{pool};
+        if (source.cls != ArrayClass::Double) return source;  // views are of doubles only
+        const std::size_t size = source.array.size();
+        const std::size_t offset = size ? in.byte() % size : 0;
+        const std::size_t length = std::min<std::size_t>(in.byte() + 1, size - offset);
+        m = source;
+        m.array = source.array.sharing(offset, 1, length);
+        if (from == earlier.size())
+            for (std::size_t k = 0; k < length && !defaults.empty(); ++k)
+                m.array.data()[k] = defaults[k % defaults.size()];
+        return m;
+    }
+    case 3: return other(ArrayClass::Single, in.byte());
+    case 4: return other(ArrayClass::Int32, in.byte());
+    case 5: return other(ArrayClass::Logical, in.byte());
+    case 6: return other(ArrayClass::Char, in.byte());
+    case 7: return other(ArrayClass::Cell, in.byte());
+    case 8: return other(ArrayClass::Struct, in.byte());
+    case 9: return other(ArrayClass::Double, in.byte(), true);
+    case 10: return other(ArrayClass::Double, in.byte(), false, true);
+    case 11: return doubles(defaults, 0, 0);
+    case 12: return doubles(defaults, 0, in.byte());
+    case 13:
+        m = doubles(defaults, defaults.size(), 1);
+        edit(in, m);
+        return m;
+    case 14:
+        if (earlier.empty()) break;
+        return earlier[in.byte() % earlier.size()];
+    default: break;
+    }
+    m = doubles(defaults, 1, defaults.size());
+    edit(in, m);
+    return m;
+}
+
+bool overlap(const Made &a, const Made &b)
+{
+    const auto pa = reinterpret_cast<std::uintptr_t>(a.array.data());
+    const auto pb = reinterpret_cast<std::uintptr_t>(b.array.data());
+    return pa < pb + b.array.size() * 8 && pb < pa + a.array.size() * 8;
+}
+
+std::string invalidMessage(int k, const Slot &s)
+{
+    return "Argument " + std::to_string(k + 1) + " (" + s.name +
+           ") must be a real double array with at least " + std::to_string(s.needed) +
+           (s.needed == 1 ? " element." : " elements.");
+}
+
+std::string sharedMessage(const PluginTable &t, int a, int b)
+{
+    const int first = std::min(a, b), second = std::max(a, b);
+    const int writes = t.slots[first].written ? first : second;
+    return "Arguments " + std::to_string(first + 1) + " (" + t.slots[first].name + ") and " +
+           std::to_string(second + 1) + " (" + t.slots[second].name + ") share storage; " +
+           t.name + " writes argument " + std::to_string(writes + 1) +
+           " in place, so pass arrays that no other argument shares.";
+}
+
+bool sameBits(const Values &a, const Values &b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (!(std::isnan(a[k]) && std::isnan(b[k])) && bitsOf(a[k]) != bitsOf(b[k])) return false;
+    return true;
+}
+
+void expectBits(const std::string &what, const Values &got, const Values &want)
+{
+    if (!sameBits(got, want)) fail(what + " differs from the model called directly");
+}
+
+void expectShape(int slot, const Array &a, std::size_t rows, std::size_t columns)
+{
+    if (!a || a.rows() != rows || a.columns() != columns)
+        fail("result " + std::to_string(slot + 1) + " has the wrong shape");
+}
+
+// A per-node result: the model's 80 values, then the zeros it was created with.
+Values padded(const double *values, std::size_t size)
+{
+    Values v(size, 0.0);
+    for (std::size_t k = 0; k < size && k < RING_NODES; ++k) v[k] = values[k];
+    return v;
+}
+
+// An accepted call against the model run directly on copies of its arguments.
+void checkAccepted(const PluginTable &t, const std::vector<Made> &made,
+                   const std::vector<Values> &before, const standin::CallResult &r)
+{
+    const std::string name = t.name;
+    std::vector<Values> c = before;  // the copies the model works on
+    if (r.results.size() != static_cast<std::size_t>(t.results)) fail("wrong number of results");
+    auto expectArgument = [&](std::size_t k) {
+        expectBits("argument " + std::to_string(k + 1), made[k].array.values(), c[k]);
+    };
+
+    if (name == "RING_MEASURE" || name == "RING_SETUP") {
+        Values m[18];
+        for (Values &v : m) v.assign(RING_NODES, 0.0);
+        double enclosed = 0.0, pair[2] = {0.0, 0.0};
+        if (name == "RING_MEASURE") {
+            measureRing({c[0].data(), c[1].data(), c[2].data(), c[3].data()},
+                        {m[0].data(), m[1].data(), m[2].data(), m[3].data(), &enclosed});
+            for (int s = 0; s < 4; ++s) {
+                expectShape(s, r.results[s], 1, RING_NODES);
+                expectBits("result " + std::to_string(s + 1), r.results[s].values(), m[s]);
+            }
+            expectShape(4, r.results[4], 1, 1);
+            expectBits("result 5", r.results[4].values(), {enclosed});
+        } else {
+            const RingSetup setup = {{m[0].data(), m[1].data(), m[2].data(), m[3].data()},
+                                     {m[4].data(), m[9].data(), m[12].data(), m[14].data(), &enclosed},
+                                     m[5].data(), m[6].data(), m[7].data(), m[10].data(),
+                                     m[8].data(), m[11].data(), m[13].data(), m[15].data(), pair};
+            setupRing(c[0][0], c[1][0], c[2].data(), c[3].data(), c[4][0], c[5][0], c[6][0],
+                      c[7][0], c[8].data(), setup);
+            for (int s = 0; s < 16; ++s) {
+                expectShape(s, r.results[s], 1, RING_NODES);
+                expectBits("result " + std::to_string(s + 1), r.results[s].values(), m[s]);
+            }
+            expectShape(16, r.results[16], 1, 1);
+            expectBits("result 17", r.results[16].values(), {enclosed});
+            expectShape(17, r.results[17], 1, 2);
+            expectBits("result 18", r.results[17].values(), {pair[0], pair[1]});
+        }
+        for (std::size_t k = 0; k < made.size(); ++k) expectArgument(k);
+        return;
+    }
+
+    // RING_FORCES and RING_RELAX: 80 forces into results shaped like argument 1.
+    const RingState state = {c[0].data(), c[1].data(), c[2].data(), c[3].data()};
+    const double *q[18];
+    for (int k = 0; k < 18; ++k) q[k] = c[4 + k].data();
+    const RingParameters p = {q[0], q[1], q[2],  q[3],  q[4],  q[5],  q[6],  q[7],  q[8],
+                              q[9], q[10], q[11], q[12], q[13], q[14], q[15], q[16], q[17]};
+    double f[4][RING_NODES], last = 0.0;  // energy, or the acceptance flag
+    for (auto &row : f)
+        for (double &x : row) x = 0.0;
+    if (name == "RING_FORCES") {
+        evaluateRing(state, p, {f[0], f[1], f[2], f[3], &last});
+        projectRing(state, p);
+    } else {
+        relaxRing(state, p, c[22][0], c[23][0], c[24].data(), {f[0], f[1], f[2], f[3], nullptr}, &last);
+    }
+    const std::size_t rows = made[0].array.rows(), columns = made[0].array.columns();
+    for (int s = 0; s < 4; ++s) {
+        expectShape(s, r.results[s], rows, columns);
+        expectBits("result " + std::to_string(s + 1), r.results[s].values(), padded(f[s], rows * columns));
+    }
+    expectShape(4, r.results[4], 1, 1);
+    expectBits("result 5", r.results[4].values(), {last});
+    // Every checked argument ends as the model left its copy; argument 23 of RING_FORCES is
+    // never read and may even be a view of a written one.
+    for (std::size_t k = 0; k < made.size(); ++k)
+        if (t.slots[k].needed > 0) expectArgument(k);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    static const PluginTable &t = table();
+    static const standin::Plugin plugin(pluginPath(PLUGIN));
+    Input in(data, size);
+
+    const int N = static_cast<int>(t.slots.size());
+    const unsigned header = in.byte();
+    const int nrhs = (header & 15) == 15 ? static_cast<int>(in.byte() % (N + 3)) : N;
+    const int nlhs = (header >> 4) == 15 ? static_cast<int>(in.byte() % (t.results + 3)) : t.results;
+    const unsigned seed = in.byte();
+
+    // Default values: the valid arguments of this seed.
+    std::vector<Values> defaults;
+    for (const Array &a : validArguments(t, seed + 1)) defaults.push_back(a.values());
+
+    const Array pool = Array::matrix(1, POOL);
+    std::vector<Made> made;
+    for (int k = 0; k < nrhs; ++k)
+        made.push_back(makeArgument(in, made, k < N ? defaults[k] : Values{0.0}, pool));
+
+    // A descent is bounded, so that one input cannot run for ever.
+    if (std::string(t.name) == "RING_RELAX" && nrhs == N && made[23].realFullDouble() &&
+        made[23].array.size() > 0) {
+        double &steps = made[23].array.data()[0];
+        if (!(steps <= MAX_STEPS)) steps = std::isnan(steps) ? steps : MAX_STEPS;
+    }
+
+    // What the call must do.
+    std::string identifier, message;
+    std::vector<std::string> allowed;
+    if (nrhs != N) {
+        allowed = {"Incorrect number of input arguments."};
+    } else if (nlhs != t.results) {
+        allowed = {"Incorrect number of output arguments."};
+    } else {
+        for (int k = 0; k < N; ++k)
+            if (t.slots[k].needed > 0 &&
+                (!made[k].realFullDouble() || made[k].array.size() < t.slots[k].needed))
+                allowed.push_back(invalidMessage(k, t.slots[k]));
+        if (!allowed.empty()) {
+            identifier = std::string(t.name) + ":invalidArgument";
+        } else {
+            for (int w = 0; w < N; ++w)
+                for (int k = 0; k < N; ++k)
+                    if (t.slots[w].written && k != w && t.slots[k].needed > 0 && overlap(made[w], made[k]))
+                        allowed.push_back(sharedMessage(t, w, k));
+            if (!allowed.empty()) identifier = std::string(t.name) + ":sharedArgument";
+        }
+    }
+
+    std::vector<Bytes> raw;
+    std::vector<Values> before;
+    for (const Made &m : made) {
+        const auto *p = reinterpret_cast<const unsigned char *>(m.array.data());
+        raw.emplace_back(p, p + m.bytes());
+        before.push_back(m.realFullDouble() ? m.array.values() : Values{});
+    }
+    std::vector<Array> args;
+    for (const Made &m : made) args.push_back(m.array);
+
+    const long created = createdArrays();
+    const standin::CallResult r = plugin.call(nlhs, args);
+
+    if (allowed.empty()) {
+        if (!r.ok) fail("a valid call was refused: [" + r.identifier + "] " + r.message);
+        checkAccepted(t, made, before, r);
+        return 0;
+    }
+    if (r.ok) fail("an invalid call was accepted; expected: " + allowed.front());
+    if (r.identifier != identifier) fail("identifier [" + r.identifier + "], expected [" + identifier + "]");
+    bool known = false;
+    for (const std::string &a : allowed) known = known || a == r.message;
+    if (!known) fail("unexpected message: " + r.message);
+    if (!r.results.empty()) fail("a refused call returned results");
+    if (createdArrays() != created) fail("a refused call created results");
+    for (std::size_t k = 0; k < made.size(); ++k) {
+        const auto *p = reinterpret_cast<const unsigned char *>(made[k].array.data());
+        if (!std::equal(raw[k].begin(), raw[k].end(), p))
+            fail("a refused call changed argument " + std::to_string(k + 1));
+    }
+    return 0;
+}
