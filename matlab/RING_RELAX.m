@@ -20,7 +20,7 @@
 %     stepCount   number of steps, 1 element: a positive non-integer is rounded up
 %                 (0.5 runs one step); zero, a negative value or NaN runs none.
 %     energy      1 element. At entry, the energy the first step must not exceed (Inf
-%                 lets the first step through); on return, the energy of the last
+%                 lets a finite first step through); on return, the energy of the last
 %                 evaluated ring, or unchanged when no step ran.
 %
 %   Results:
