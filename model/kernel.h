@@ -9,8 +9,7 @@
 namespace ringkernel {
 
 // The exponential's table: 2^(j/64), j = 0..63, as a rounded value and its rounding error.
-extern const double EXP_HIGH[64];
-extern const double EXP_LOW[64];
+extern const double EXP_TABLE[64][2];
 
 // The operations every variant provides. measured may be null (evaluateRing).
 #define RING_KERNEL_OPERATIONS                                                                \

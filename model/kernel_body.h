@@ -22,9 +22,10 @@ const double BARRIER_SLOPE = 500.0;
 // exp(x) = 2^m * 2^(j/64) * exp(r) with k = 64m + j the integer nearest to x * 64/ln 2 and
 // r = x - k * ln2/64 (|r| <= ln2/128). k * ln2/64 is split into an exact product with a
 // 36-bit constant and a small correction; exp(r) - 1 is a degree-6 Taylor polynomial; the
-// table value is carried in two parts and the result scaled by 2^m in two exact-or-once-
-// rounded steps, so that results in the subnormal range are rounded only once. Below
-// -746 the result is 0, above 710 it is +inf; NaN stays NaN. Plain IEEE operations only.
+// table value is carried in two parts and the result scaled by 2^m as 2^m1 * 2^m2 (the first
+// product exact), so that results in the subnormal range are rounded only once. Below
+// -746 the result is 0, above 710 it is +inf; NaN stays NaN. Plain IEEE operations, and
+// integer operations on bit patterns for the table index and the powers of two.
 
 const double EXP_SHIFT = 0x1.8p52;                 // adding it rounds to an integer
 const double EXP_SCALE = 0x1.71547652b82fep+6;     // 64 / ln 2
@@ -33,8 +34,7 @@ const double EXP_LN2_LOW = 0x1.cf79abc9e3b3ap-46;  // ln2/64 - EXP_LN2_HIGH
 
 inline V expLanes(V x)
 {
-    x = select(gt(x, V(710.0)), V(710.0), x);
-    x = select(lt(x, V(-746.0)), V(-746.0), x);
+    x = clampKeepNaN(x, V(-746.0), V(710.0));
     const V t = x * V(EXP_SCALE) + V(EXP_SHIFT);  // k in the low bits
     const V k = t - V(EXP_SHIFT);
     const V r = (x - k * V(EXP_LN2_HIGH)) - k * V(EXP_LN2_LOW);
@@ -44,12 +44,11 @@ inline V expLanes(V x)
     q = V(0.5) + r * q;
     const V p = r + (r * r) * q;  // exp(r) - 1
     V high, low;
-    lookup(t, EXP_HIGH, EXP_LOW, high, low);  // 2^(j/64), j = k mod 64
+    lookup(t, EXP_TABLE, high, low);  // 2^(j/64), j = k mod 64
     const V y = high + (high * p + low);
-    const V m = ((k * V(1.0 / 64.0) - V(63.0 / 128.0)) + V(EXP_SHIFT)) - V(EXP_SHIFT);  // floor(k/64)
-    const V t1 = m * V(0.5) + V(EXP_SHIFT);  // m1 = round(m/2), then m2 = m - m1
-    const V t2 = (m - (t1 - V(EXP_SHIFT))) + V(EXP_SHIFT);
-    return (y * powerOfTwo(t1)) * powerOfTwo(t2);
+    V s1, s2;
+    powersOfTwo(t, s1, s2);  // 2^m1 * 2^m2 = 2^m, m = floor(k/64); y * 2^m1 is exact
+    return (y * s1) * s2;
 }
 
 void exponentials(const double *x, double *y, int count)
@@ -89,6 +88,22 @@ struct Positions {
         copyRow(bx, state.bx);
         copyRow(by, state.by);
     }
+    void wrapAll()
+    {
+        wrap(ax);
+        wrap(ay);
+        wrap(bx);
+        wrap(by);
+    }
+    void storeTo(const RingState &state) const
+    {
+        for (int k = 0; k < RING_NODES; k += LANES) {
+            store(state.ax + k, load(ax + PAD + k));
+            store(state.ay + k, load(ay + PAD + k));
+            store(state.bx + k, load(bx + PAD + k));
+            store(state.by + k, load(by + PAD + k));
+        }
+    }
 };
 
 // ---- Geometry shared by the evaluation and the measurement --------------------------------
@@ -100,172 +115,215 @@ inline V quarterTerm(V px, V py, V qx, V qy, V dx, V dy)
     return (dy * (qx + px)) * V(0.25) - (dx * (qy + py)) * V(0.25);
 }
 
-// The lengths and quarter terms of A-edge k, B-edge k and lateral edge k, for LANES edges
-// from k; the edge vectors are returned for the forces.
-struct Edges {
-    V dax, day, dbx, dby, dlx, dly;
-    V la, lb, ll;
-    V ta, tb, tl;
+// An edge from P to Q, for LANES consecutive edges: vector Q - P, length, quarter term.
+struct Edge {
+    V dx, dy, length, quarter;
 };
 
-inline Edges edgesAt(const Positions &P, int k)
+inline Edge edgeFrom(V px, V py, V qx, V qy)
 {
-    const int at = PAD + k;
-    Edges e;
-    const V axi = load(P.ax + at), ayi = load(P.ay + at), bxi = load(P.bx + at), byi = load(P.by + at);
-    const V axn = load(P.ax + at + 1), ayn = load(P.ay + at + 1);
-    const V bxn = load(P.bx + at + 1), byn = load(P.by + at + 1);
-    e.dax = axn - axi;
-    e.day = ayn - ayi;
-    e.dbx = bxn - bxi;
-    e.dby = byn - byi;
-    e.dlx = bxi - axi;
-    e.dly = byi - ayi;
-    e.la = edgeLength(e.dax, e.day);
-    e.lb = edgeLength(e.dbx, e.dby);
-    e.ll = edgeLength(e.dlx, e.dly);
-    e.ta = quarterTerm(axi, ayi, axn, ayn, e.dax, e.day);
-    e.tb = quarterTerm(bxi, byi, bxn, byn, e.dbx, e.dby);
-    e.tl = quarterTerm(axi, ayi, bxi, byi, e.dlx, e.dly);
+    Edge e;
+    e.dx = qx - px;
+    e.dy = qy - py;
+    e.length = edgeLength(e.dx, e.dy);
+    e.quarter = quarterTerm(px, py, qx, qy, e.dx, e.dy);
     return e;
 }
 
-// Cell areas from the quarter terms, as the area pass sums them: cell i > 0 enters its
-// iteration holding 0 - tL(i); cell 0 receives its share of lateral edge 0 last.
-inline void cellAreas(const double *ta, const double *tb, const double *tl, double *cellArea)
+// Edges k..k+LANES-1 of one contour (rows x, y): from node k to node k + 1.
+inline Edge contourEdge(const double *x, const double *y, int k)
 {
-    for (int k = 0; k < RING_NODES; k += LANES) {
-        const int at = PAD + k;
-        store(cellArea + at, (load(ta + at) + (load(tl + at + 1) + (V(0.0) - load(tl + at)))) - load(tb + at));
-    }
-    cellArea[PAD] = ((ta[PAD] + (tl[PAD + 1] + 0.0)) - tb[PAD]) - tl[PAD];
-    wrap(cellArea);
+    const int at = PAD + k;
+    return edgeFrom(load(x + at), load(y + at), load(x + at + 1), load(y + at + 1));
 }
 
-// The enclosed area: tB(0) + ... + tB(79) from a start of 0, in index order.
-inline double enclosedSum(const double *tb)
+// Lateral edges k..k+LANES-1: from A[k] to B[k].
+inline Edge lateralEdge(const Positions &P, int k)
 {
-    double S = 0.0;
-    for (int k = 0; k < RING_NODES; ++k) S = S + tb[PAD + k];
-    return S;
+    const int at = PAD + k;
+    return edgeFrom(load(P.ax + at), load(P.ay + at), load(P.bx + at), load(P.by + at));
 }
 
 // ---- Evaluation -------------------------------------------------------------------------------
+//
+// Passes over blocks of LANES consecutive edges, cells or nodes, each formula exactly as the
+// straightforward loops write it: the geometry and energy terms of every edge (square roots,
+// no division), the barrier of window 1, the force coefficients (the divisions) and cells,
+// the barrier of window 2, then the forces on the nodes. Square roots and divisions of one
+// pass do not wait for one another, so the divider never idles. The energy and the enclosed
+// area are sums of terms in the straightforward loops' order, chains of dependent additions:
+// they advance a few terms per block, beside the vector work, as their terms become ready.
 
-// What the first loop leaves per edge and per node, in wrapped rows.
+// What the passes leave per edge, cell and node, in wrapped rows.
 struct Terms {
-    alignas(32) double ta[SPAN], tb[SPAN], tl[SPAN], cellArea[SPAN], weight[SPAN];
-    alignas(32) double la[SPAN], lb[SPAN], ll[SPAN], dlx[SPAN], dly[SPAN];
-    // Force shares of A-edge k (dax * KA, KA * day), B-edge k and lateral edge k.
-    alignas(32) double aFx[SPAN], aFy[SPAN], bFx[SPAN], bFy[SPAN], lFx[SPAN], lFy[SPAN];
-    // Energy terms in the order of the first loop: A tension, A springs, B-edge, lateral.
-    alignas(32) double eTension[SPAN], eSprings[SPAN], eB[SPAN], eLateral[SPAN], eCell[SPAN];
-    // Forces on the nodes after the first loop.
-    alignas(32) double fax[SPAN], fay[SPAN], fbx[SPAN], fby[SPAN];
-    // Barrier energy shares of window node i for its first, second and third lateral edge.
-    alignas(32) double barrier[3][SPAN];
+    // Lateral edge k: edge vector, length, quarter term, spring extensions, energy, force share.
+    alignas(32) double dlx[SPAN], dly[SPAN], ll[SPAN], tl[SPAN], e1[SPAN], e2[SPAN], eLateral[SPAN];
+    alignas(32) double lFx[SPAN], lFy[SPAN];
+    // A-edge k: edge vector, length, quarter term, tension share, spring extensions, energies,
+    // force share (dax KA, KA day).
+    alignas(32) double dax[SPAN], day[SPAN], la[SPAN], ta[SPAN], tf[SPAN], d1[SPAN], d2[SPAN];
+    alignas(32) double eTension[SPAN], eSprings[SPAN], aFx[SPAN], aFy[SPAN];
+    // B-edge k: edge vector, length, quarter term, spring extension, energy, force share.
+    alignas(32) double dbx[SPAN], dby[SPAN], lb[SPAN], tb[SPAN], dB[SPAN], eB[SPAN], bFx[SPAN], bFy[SPAN];
+    // Barrier pairs of window node i with its first, second and third lateral edge:
+    // exponent, exponential, energy share and force on B[i].
+    alignas(32) double s[3][SPAN], x[3][SPAN], share[3][SPAN], gx[3][SPAN], gy[3][SPAN];
+    // Cells: area, weight (cellArea - cellRest) * cellStiff, energy.
+    alignas(32) double cellArea[SPAN], weight[SPAN], eCell[SPAN];
 };
 
-inline void edgeTerms(const Positions &P, const RingParameters &p, Terms &T)
-{
-    for (int k = 0; k < RING_NODES; k += LANES) {
-        const int at = PAD + k;
-        const Edges e = edgesAt(P, k);
+inline bool inWindow(int i) { return (i >= 16 && i <= 34) || (i >= 46 && i <= 64); }
 
-        // A-edge k: tension (quadratic below the short-edge threshold) and two springs.
-        const V aTension = load(p.aTension + k), aRest2 = load(p.aRest2 + k);
-        const V thr = V(SHORT_EDGE) * aRest2;
-        const M isShort = gt(thr, e.la);
-        V tf = aTension, te = e.la * aTension;
-        if (any(isShort)) {
-            const V tl = aTension * e.la;
-            tf = select(isShort, tl / thr, tf);
-            te = select(isShort, (tl * e.la) / thr, te);
+// The energy as the straightforward loops add it up, a few terms at a time.
+struct EnergySum {
+    double E = 0.0;
+    int next = 0;   // first node whose first-loop terms are not added yet
+    int ready = 0;  // nodes before this one have all their terms computed
+
+    // Per node i: A-edge tension and springs, B-edge term, lateral edge i + 1, barrier pairs.
+    void nodesBefore(const Terms &T, int end)
+    {
+        for (; next < end; ++next) {
+            const int at = PAD + next;
+            E = E + T.eTension[at];
+            E = T.eSprings[at] + E;
+            E = T.eB[at] + E;
+            E = T.eLateral[at + 1] + E;
+            if (inWindow(next)) {
+                E = E + T.share[0][at];
+                E = E + T.share[1][at];
+                E = E + T.share[2][at];
+            }
         }
-        const V aStiff1 = load(p.aStiff1 + k), aStiff2 = load(p.aStiff2 + k);
-        const V d1 = e.la - load(p.aRest1 + k), d2 = e.la - aRest2;
-        const V KA = (((aStiff1 + aStiff1) * d1 + (aStiff2 + aStiff2) * d2) + tf) / e.la;
-        store(T.eTension + at, te);
-        store(T.eSprings + at, (aStiff1 * d1) * d1 + (aStiff2 * d2) * d2);
-        store(T.aFx + at, e.dax * KA);
-        store(T.aFy + at, KA * e.day);
-
-        // B-edge k: spring (divided by the length twice) and tension.
-        const V bStiff = load(p.bStiff + k), bTension = load(p.bTension + k);
-        const V dB = e.lb - load(p.bRest + k);
-        const V KB = (((bStiff + bStiff) * dB) / e.lb + bTension) / e.lb;
-        store(T.bFx + at, e.dbx * KB);
-        store(T.bFy + at, KB * e.dby);
-        store(T.eB + at, (bStiff * dB) * dB + e.lb * bTension);
-
-        // Lateral edge k: two springs.
-        const V latStiff1 = load(p.latStiff1 + k), latStiff2 = load(p.latStiff2 + k);
-        const V e1 = e.ll - load(p.latRest1 + k), e2 = e.ll - load(p.latRest2 + k);
-        const V KL = ((latStiff2 + latStiff2) * e2 + (latStiff1 + latStiff1) * e1) / e.ll;
-        store(T.lFx + at, e.dlx * KL);
-        store(T.lFy + at, KL * e.dly);
-        store(T.eLateral + at, (latStiff2 * e2) * e2 + (latStiff1 * e1) * e1);
-
-        store(T.la + at, e.la);
-        store(T.lb + at, e.lb);
-        store(T.ll + at, e.ll);
-        store(T.dlx + at, e.dlx);
-        store(T.dly + at, e.dly);
-        store(T.ta + at, e.ta);
-        store(T.tb + at, e.tb);
-        store(T.tl + at, e.tl);
     }
-    wrap(T.aFx);
-    wrap(T.aFy);
-    wrap(T.bFx);
-    wrap(T.bFy);
-    wrap(T.lFx);
-    wrap(T.lFy);
-    wrap(T.eLateral);
-    wrap(T.ll);
-    wrap(T.tl);
+    // The terms of up to `nodes` more nodes, never past the ready ones.
+    void advance(const Terms &T, int nodes) { nodesBefore(T, next + nodes < ready ? next + nodes : ready); }
+};
+
+// Geometry and energy terms of lateral edge k, A-edge k and B-edge k, k..k+LANES-1.
+inline void geometryBlock(const Positions &P, const RingParameters &p, Terms &T, int k)
+{
+    const int at = PAD + k;
+
+    // Lateral edge: two springs.
+    const Edge l = lateralEdge(P, k);
+    const V latStiff1 = load(p.latStiff1 + k), latStiff2 = load(p.latStiff2 + k);
+    const V e1 = l.length - load(p.latRest1 + k), e2 = l.length - load(p.latRest2 + k);
+    store(T.dlx + at, l.dx);
+    store(T.dly + at, l.dy);
+    store(T.ll + at, l.length);
+    store(T.tl + at, l.quarter);
+    store(T.e1 + at, e1);
+    store(T.e2 + at, e2);
+    store(T.eLateral + at, (latStiff2 * e2) * e2 + (latStiff1 * e1) * e1);
+
+    // A-edge: tension (quadratic below the short-edge threshold) and two springs.
+    const Edge a = contourEdge(P.ax, P.ay, k);
+    const V la = a.length;
+    const V aTension = load(p.aTension + k), aRest2 = load(p.aRest2 + k);
+    const V thr = V(SHORT_EDGE) * aRest2;
+    const M isShort = gt(thr, la);
+    V tf = aTension, te = la * aTension;
+    if (any(isShort)) {
+        const V tl = aTension * la;
+        tf = select(isShort, tl / thr, tf);
+        te = select(isShort, (tl * la) / thr, te);
+    }
+    const V aStiff1 = load(p.aStiff1 + k), aStiff2 = load(p.aStiff2 + k);
+    const V d1 = la - load(p.aRest1 + k), d2 = la - aRest2;
+    store(T.dax + at, a.dx);
+    store(T.day + at, a.dy);
+    store(T.la + at, la);
+    store(T.ta + at, a.quarter);
+    store(T.tf + at, tf);
+    store(T.d1 + at, d1);
+    store(T.d2 + at, d2);
+    store(T.eTension + at, te);
+    store(T.eSprings + at, (aStiff1 * d1) * d1 + (aStiff2 * d2) * d2);
+
+    // B-edge: spring and tension.
+    const Edge b = contourEdge(P.bx, P.by, k);
+    const V lb = b.length;
+    const V bStiff = load(p.bStiff + k), bTension = load(p.bTension + k);
+    const V dB = lb - load(p.bRest + k);
+    store(T.dbx + at, b.dx);
+    store(T.dby + at, b.dy);
+    store(T.lb + at, lb);
+    store(T.tb + at, b.quarter);
+    store(T.dB + at, dB);
+    store(T.eB + at, (bStiff * dB) * dB + lb * bTension);
 }
 
-// Node n collects, in the first loop, the end share of edge n - 1 (iteration n - 1), the
-// share of lateral edge n (same iteration) and the start share of edge n (iteration n), each
-// added to the cleared force. Node 0 gets its start share first, in iteration 0.
-inline void nodeForces(Terms &T)
+// Force coefficients and force shares of lateral edge k, A-edge k and B-edge k (the B-edge
+// spring is divided by the length twice), and the terms of cell k.
+inline void coefficientBlock(const RingParameters &p, Terms &T, int k)
 {
-    const V zero(0.0);
-    for (int k = 0; k < RING_NODES; k += LANES) {
-        const int at = PAD + k;
-        store(T.fax + at, load(T.aFx + at) + ((zero - load(T.aFx + at - 1)) + load(T.lFx + at)));
-        store(T.fay + at, load(T.aFy + at) + ((zero - load(T.aFy + at - 1)) + load(T.lFy + at)));
-        store(T.fbx + at, load(T.bFx + at) + ((zero - load(T.bFx + at - 1)) - load(T.lFx + at)));
-        store(T.fby + at, load(T.bFy + at) + ((zero - load(T.bFy + at - 1)) - load(T.lFy + at)));
-    }
+    const int at = PAD + k;
+    const V latStiff1 = load(p.latStiff1 + k), latStiff2 = load(p.latStiff2 + k);
+    const V ll = load(T.ll + at);
+    const V KL = ((latStiff2 + latStiff2) * load(T.e2 + at) + (latStiff1 + latStiff1) * load(T.e1 + at)) / ll;
+    store(T.lFx + at, load(T.dlx + at) * KL);
+    store(T.lFy + at, KL * load(T.dly + at));
+
+    const V aStiff1 = load(p.aStiff1 + k), aStiff2 = load(p.aStiff2 + k);
+    const V KA = (((aStiff1 + aStiff1) * load(T.d1 + at) + (aStiff2 + aStiff2) * load(T.d2 + at)) +
+                  load(T.tf + at)) / load(T.la + at);
+    store(T.aFx + at, load(T.dax + at) * KA);
+    store(T.aFy + at, KA * load(T.day + at));
+
+    const V bStiff = load(p.bStiff + k), lb = load(T.lb + at);
+    const V KB = (((bStiff + bStiff) * load(T.dB + at)) / lb + load(p.bTension + k)) / lb;
+    store(T.bFx + at, load(T.dbx + at) * KB);
+    store(T.bFy + at, KB * load(T.dby + at));
+
+    // Cell k as the area pass sums it: a cell other than 0 enters its iteration holding
+    // 0 - tL(k); cell 0 (redone after the pass) receives its share of lateral edge 0 last.
+    const V cellArea = (load(T.ta + at) + (load(T.tl + at + 1) + (V(0.0) - load(T.tl + at)))) - load(T.tb + at);
+    const V cellStiff = load(p.cellStiff + k);
+    const V dA = cellArea - load(p.cellRest + k);
+    store(T.cellArea + at, cellArea);
+    store(T.weight + at, dA * cellStiff);
+    store(T.eCell + at, (cellStiff * dA) * dA);
+}
+
+inline void cellZero(const RingParameters &p, Terms &T)
+{
     const int at = PAD;
-    T.fax[at] = ((T.aFx[at] + 0.0) - T.aFx[at - 1]) + T.lFx[at];
-    T.fay[at] = ((T.aFy[at] + 0.0) - T.aFy[at - 1]) + T.lFy[at];
-    T.fbx[at] = ((T.bFx[at] + 0.0) - T.bFx[at - 1]) - T.lFx[at];
-    T.fby[at] = ((T.bFy[at] + 0.0) - T.bFy[at - 1]) - T.lFy[at];
+    T.cellArea[at] = ((T.ta[at] + (T.tl[at + 1] + 0.0)) - T.tb[at]) - T.tl[at];
+    const double dA = T.cellArea[at] - p.cellRest[0];
+    T.weight[at] = dA * p.cellStiff[0];
+    T.eCell[at] = (p.cellStiff[0] * dA) * dA;
 }
 
-// The crossing barrier of one window: nodes first..first+18, each against the lateral edges
-// k = i - 1, i - 2, i - 3 (behind) or i + 1, i + 2, i + 3 (ahead), in that order. The energy
-// shares are kept for the energy sum; the forces go onto B[i].
+// The crossing barrier of one window: nodes first..first+18, B[i] against the lateral edges
+// k = i - o (window 1, behind) or k = i + o (window 2, ahead), o = 1, 2, 3, in stages over all
+// pairs of the window (distances, exponentials, shares and forces) so that the pairs overlap.
+// The last vector's extra lane is computed and never used; the force rows are cleared around
+// the window for the blocks of nodes that straddle its ends.
 template <bool BEHIND>
-inline void barrierWindow(const Positions &P, double amp, Terms &T, int first)
+inline void barrierWindow(const Positions &P, double amp, Terms &T, int first, EnergySum &energy)
 {
-    const V ampV(amp), slopeAmp(BARRIER_SLOPE * amp), one(1.0);
-    const M ampFinite = finite(ampV);
-    for (int i = first; i < first + WINDOW; i += LANES) {
-        const int at = PAD + i;
-        const M inWindow = firstLanes(first + WINDOW - i);
-        const V bxi = load(P.bx + at), byi = load(P.by + at);
-        V fbx = load(T.fbx + at), fby = load(T.fby + at);
-        for (int o = 1; o <= 3; ++o) {
-            const int kt = BEHIND ? at - o : at + o;
+    const int last = first + WINDOW;  // one past the last window node
+    for (int o = 0; o < 3; ++o)
+        for (int i = first; i < last; i += LANES) {
+            const int at = PAD + i, kt = BEHIND ? at - 1 - o : at + 1 + o;
             const V Lx = load(T.dlx + kt), Ly = load(T.dly + kt), Lk = load(T.ll + kt);
-            const V c = Lx * (byi - load(P.ay + kt)) - Ly * (bxi - load(P.ax + kt));
-            const V d = c / Lk;
-            const V s = BEHIND ? d * V(BARRIER_SLOPE) : (-d) * V(BARRIER_SLOPE);
-            const V x = expLanes(s);
+            const V c = Lx * (load(P.by + at) - load(P.ay + kt)) - Ly * (load(P.bx + at) - load(P.ax + kt));
+            const V d = c / Lk;  // signed distance of B[i], positive left of A[k] -> B[k]
+            store(T.s[o] + at, BEHIND ? d * V(BARRIER_SLOPE) : (-d) * V(BARRIER_SLOPE));
+            energy.advance(T, 1);
+        }
+    for (int o = 0; o < 3; ++o)
+        for (int i = first; i < last; i += LANES) {
+            store(T.x[o] + PAD + i, expLanes(load(T.s[o] + PAD + i)));
+            energy.advance(T, 1);
+        }
+    const V ampV(amp), slopeAmp(BARRIER_SLOPE * amp), one(1.0), zero(0.0);
+    const M ampFinite = finite(ampV);
+    for (int o = 0; o < 3; ++o)
+        for (int i = first; i < last; i += LANES) {
+            const int at = PAD + i, kt = BEHIND ? at - 1 - o : at + 1 + o;
+            const V s = load(T.s[o] + at), x = load(T.x[o] + at);
             const V den = x + one;  // x + 1 and 1 + x are the same number
             V share, g;
             if (all(eq(den, one))) {  // dividing by exactly 1 changes nothing
@@ -278,129 +336,212 @@ inline void barrierWindow(const Positions &P, double amp, Terms &T, int first)
             // Past the exponential's range the barrier saturates: share amp, no force.
             const M saturates = both(finite(s), ampFinite);
             share = select(butNot(saturates, finite(share)), ampV, share);
-            g = select(butNot(saturates, finite(g)), V(0.0), g);
-            store(T.barrier[o - 1] + at, share);
-            const V gx = BEHIND ? (g * Ly) / Lk : ((-g) * Ly) / Lk;
-            const V gy = BEHIND ? ((-g) * Lx) / Lk : (g * Lx) / Lk;
-            fbx = select(inWindow, gx + fbx, fbx);
-            fby = select(inWindow, gy + fby, fby);
+            g = select(butNot(saturates, finite(g)), zero, g);
+            const V Lx = load(T.dlx + kt), Ly = load(T.dly + kt), Lk = load(T.ll + kt);
+            store(T.share[o] + at, share);
+            store(T.gx[o] + at, BEHIND ? (g * Ly) / Lk : ((-g) * Ly) / Lk);
+            store(T.gy[o] + at, BEHIND ? ((-g) * Lx) / Lk : (g * Lx) / Lk);
+            energy.advance(T, 1);
         }
-        store(T.fbx + at, fbx);
-        store(T.fby + at, fby);
+    const int end = first + (WINDOW + LANES - 1) / LANES * LANES;
+    for (int o = 0; o < 3; ++o) {
+        for (int i = first / LANES * LANES; i < first; ++i) T.gx[o][PAD + i] = T.gy[o][PAD + i] = 0.0;
+        for (int i = end; i < (end + LANES - 1) / LANES * LANES; ++i) T.gx[o][PAD + i] = T.gy[o][PAD + i] = 0.0;
     }
 }
 
-// The energy in the order of the straightforward loops: per node i the A-edge tension and
-// springs, the B-edge term, the lateral term of edge i + 1 and the barrier pairs of node i;
-// then the enclosed-area terms; then the cells.
-inline double energySum(const Terms &T, const RingParameters &p, double S)
+// The enclosed area: tB(0) + ... + tB(79) from a start of 0, in index order.
+inline double enclosedSum(const double *tb)
 {
-    double E = 0.0;
-    for (int i = 0; i < RING_NODES; ++i) {
-        const int at = PAD + i;
-        E = E + T.eTension[at];
-        E = T.eSprings[at] + E;
-        E = T.eB[at] + E;
-        E = T.eLateral[at + 1] + E;
-        if ((i >= 16 && i <= 34) || (i >= 46 && i <= 64)) {
-            E = E + T.barrier[0][at];
-            E = E + T.barrier[1][at];
-            E = E + T.barrier[2][at];
-        }
-    }
-    const double dS = S - p.enclRest[0];
-    E = (p.enclCoef[0] * dS) * dS + E;
-    E = E + p.enclCoef[1] * p.enclRest[0];
-    for (int i = 0; i < RING_NODES; ++i) E = T.eCell[PAD + i] + E;
-    return E;
+    double S = 0.0;
+    for (int k = 0; k < RING_NODES; ++k) S = S + tb[PAD + k];
+    return S;
 }
 
-// Cell weights (cellArea - cellRest) * cellStiff and cell energies.
-inline void cellTerms(const RingParameters &p, Terms &T)
+// Cell areas from the quarter terms, for the measurement (the evaluation forms them in
+// coefficientBlock and cellZero, with the same operations).
+inline void cellAreas(const double *ta, const double *tb, const double *tl, double *cellArea)
 {
     for (int k = 0; k < RING_NODES; k += LANES) {
         const int at = PAD + k;
-        const V cellStiff = load(p.cellStiff + k);
-        const V dA = load(T.cellArea + at) - load(p.cellRest + k);
-        store(T.weight + at, dA * cellStiff);
-        store(T.eCell + at, (cellStiff * dA) * dA);
+        store(cellArea + at, (load(ta + at) + (load(tl + at + 1) + (V(0.0) - load(tl + at)))) - load(tb + at));
     }
-    wrap(T.weight);
+    cellArea[PAD] = ((ta[PAD] + (tl[PAD + 1] + 0.0)) - tb[PAD]) - tl[PAD];
 }
 
-// The second loop: the shares of cells n - 1 and n and of the enclosed area on A[n] and
-// B[n], subtracted from the first loop's forces; writes the forces and tells whether all
-// are finite.
-inline bool finishForces(const Positions &P, const Terms &T, const RingParameters &p, double S,
-                         const RingForces &forces)
+// The forces on A[n] and B[n] for n = k..k+LANES-1. The first loop's shares, each added to
+// the cleared force in the order that loop reaches the node (the end share of edge n - 1 and
+// the share of lateral edge n in iteration n - 1, then the start share of edge n and the
+// barrier pairs in iteration n; node 0 gets its start share first, in iteration 0); then the
+// second loop's shares of cells n - 1 and n and of the enclosed area.
+struct ForceTerms {
+    V half, q, c1, zero;
+};
+
+inline M forceBlock(const Positions &P, const Terms &T, const ForceTerms &F, int k,
+                    const RingForces &forces)
 {
-    const V half(0.5);
-    const V q((S - p.enclRest[0]) * p.enclCoef[0]), c1(p.enclCoef[1]);
-    M ok = eq(V(0.0), V(0.0));
-    for (int k = 0; k < RING_NODES; k += LANES) {
-        const int at = PAD + k;  // node n = k; i = n - 1, m = n + 1
-        const V wi = load(T.weight + at - 1), wn = load(T.weight + at);
-        const V axi = load(P.ax + at - 1), ayi = load(P.ay + at - 1);
-        const V bxi = load(P.bx + at - 1), byi = load(P.by + at - 1);
-        const V axn = load(P.ax + at), ayn = load(P.ay + at), bxn = load(P.bx + at), byn = load(P.by + at);
-        const V axm = load(P.ax + at + 1), aym = load(P.ay + at + 1);
-        const V bxm = load(P.bx + at + 1), bym = load(P.by + at + 1);
-        const V fax = load(T.fax + at) - ((wi * (byn - ayi)) * half + (wn * (aym - byn)) * half);
-        const V fay = load(T.fay + at) - ((wi * (axi - bxn)) * half + (wn * (bxn - axm)) * half);
-        V fbx = load(T.fbx + at) - ((wn * (ayn - bym)) * half + (wi * (byi - ayn)) * half);
-        V fby = load(T.fby + at) - ((wn * (bxm - axn)) * half + (wi * (axn - bxi)) * half);
-        fbx = fbx - (q * (bym - byi)) * half;
-        fby = fby - (q * (bxi - bxm)) * half;
-        fbx = fbx - (bym - byi) * c1;
-        fby = fby - (bxi - bxm) * c1;
-        store(forces.fax + k, fax);
-        store(forces.fay + k, fay);
-        store(forces.fbx + k, fbx);
-        store(forces.fby + k, fby);
-        ok = both(ok, both(both(finite(fax), finite(fay)), both(finite(fbx), finite(fby))));
+    const int at = PAD + k;
+    V fax = load(T.aFx + at) + ((F.zero - load(T.aFx + at - 1)) + load(T.lFx + at));
+    V fay = load(T.aFy + at) + ((F.zero - load(T.aFy + at - 1)) + load(T.lFy + at));
+    V fbx = load(T.bFx + at) + ((F.zero - load(T.bFx + at - 1)) - load(T.lFx + at));
+    V fby = load(T.bFy + at) + ((F.zero - load(T.bFy + at - 1)) - load(T.lFy + at));
+    if (k == 0) {  // node 0 in lane 0
+        double first[LANES];
+        store(first, fax);
+        first[0] = ((T.aFx[at] + 0.0) - T.aFx[at - 1]) + T.lFx[at];
+        fax = load(first);
+        store(first, fay);
+        first[0] = ((T.aFy[at] + 0.0) - T.aFy[at - 1]) + T.lFy[at];
+        fay = load(first);
+        store(first, fbx);
+        first[0] = ((T.bFx[at] + 0.0) - T.bFx[at - 1]) - T.lFx[at];
+        fbx = load(first);
+        store(first, fby);
+        first[0] = ((T.bFy[at] + 0.0) - T.bFy[at - 1]) - T.lFy[at];
+        fby = load(first);
     }
-    return all(ok);
+    const bool w1 = k + LANES > 16 && k <= 34, w2 = k + LANES > 46 && k <= 64;
+    if (w1 || w2) {
+        const M window = w1 ? butNot(firstLanes(35 - k), firstLanes(16 - k))
+                            : butNot(firstLanes(65 - k), firstLanes(46 - k));
+        V wx = fbx, wy = fby;
+        for (int o = 0; o < 3; ++o) {
+            wx = load(T.gx[o] + at) + wx;
+            wy = load(T.gy[o] + at) + wy;
+        }
+        fbx = select(window, wx, fbx);
+        fby = select(window, wy, fby);
+    }
+    const V wi = load(T.weight + at - 1), wn = load(T.weight + at);
+    const V axi = load(P.ax + at - 1), ayi = load(P.ay + at - 1);
+    const V bxi = load(P.bx + at - 1), byi = load(P.by + at - 1);
+    const V axn = load(P.ax + at), ayn = load(P.ay + at), bxn = load(P.bx + at), byn = load(P.by + at);
+    const V axm = load(P.ax + at + 1), aym = load(P.ay + at + 1);
+    const V bxm = load(P.bx + at + 1), bym = load(P.by + at + 1);
+    const V half = F.half;
+    fax = fax - ((wi * (byn - ayi)) * half + (wn * (aym - byn)) * half);
+    fay = fay - ((wi * (axi - bxn)) * half + (wn * (bxn - axm)) * half);
+    fbx = fbx - ((wn * (ayn - bym)) * half + (wi * (byi - ayn)) * half);
+    fby = fby - ((wn * (bxm - axn)) * half + (wi * (axn - bxi)) * half);
+    fbx = fbx - (F.q * (bym - byi)) * half;
+    fby = fby - (F.q * (bxi - bxm)) * half;
+    fbx = fbx - (bym - byi) * F.c1;
+    fby = fby - (bxi - bxm) * F.c1;
+    store(forces.fax + k, fax);
+    store(forces.fay + k, fay);
+    store(forces.fbx + k, fbx);
+    store(forces.fby + k, fby);
+    // Finite when every one is: (v - v) is 0 for a finite v, NaN otherwise.
+    return eq(((fax - fax) + (fay - fay)) + ((fbx - fbx) + (fby - fby)), F.zero);
 }
 
-inline bool evaluateInto(const RingState &state, const RingParameters &p, const RingForces &forces,
-                         const RingMeasures *measured)
+// The whole evaluation; tells whether every force is finite.
+inline bool evaluateAt(const Positions &P, const RingParameters &p, const RingForces &forces,
+                       const RingMeasures *measured)
 {
-    const Positions P(state);
     Terms T;
-    edgeTerms(P, p, T);
-    cellAreas(T.ta, T.tb, T.tl, T.cellArea);
-    const double S = enclosedSum(T.tb);
-    nodeForces(T);
+    EnergySum energy;
+    double S = 0.0;
+    for (int k = 0; k < RING_NODES; k += LANES) {
+        geometryBlock(P, p, T, k);
+        for (int l = 0; l < LANES; ++l) S = S + T.tb[PAD + k + l];
+        // Node i's lateral term is that of edge i + 1: ready up to the block's last node.
+        energy.ready = k + LANES - 1 < 16 ? k + LANES - 1 : 16;
+        energy.advance(T, LANES);
+    }
+    wrap(T.dlx);
+    wrap(T.dly);
+    wrap(T.ll);
+    wrap(T.tl);
+    wrap(T.eLateral);
+    energy.ready = 16;
+
     const double amp = BARRIER_AMPLITUDE * p.cellStiff[0];
-    barrierWindow<true>(P, amp, T, 16);
-    barrierWindow<false>(P, amp, T, 46);
-    cellTerms(p, T);
-    const bool ok = finishForces(P, T, p, S, forces);
-    *forces.energy = energySum(T, p, S);
+    barrierWindow<true>(P, amp, T, 16, energy);
+
+    energy.ready = 46;  // up to window 2
+    for (int k = 0; k < RING_NODES; k += LANES) {
+        coefficientBlock(p, T, k);
+        energy.advance(T, 2);
+    }
+    cellZero(p, T);
+    wrap(T.lFx);
+    wrap(T.lFy);
+    wrap(T.aFx);
+    wrap(T.aFy);
+    wrap(T.bFx);
+    wrap(T.bFy);
+    wrap(T.weight);
+
+    barrierWindow<false>(P, amp, T, 46, energy);
+    energy.ready = RING_NODES;
+
+    // The forces, while the energy sum finishes the first loop's terms, adds the enclosed-area
+    // terms and then the cells.
+    const ForceTerms F = {V(0.5), V((S - p.enclRest[0]) * p.enclCoef[0]), V(p.enclCoef[1]), V(0.0)};
+    M ok = eq(F.zero, F.zero);
+    int cell = -1;  // -1: the enclosed-area terms not added yet
+    double E = 0.0;
+    for (int n = 0; n < RING_NODES; n += LANES) {
+        ok = both(ok, forceBlock(P, T, F, n, forces));
+        if (energy.next < RING_NODES) {
+            energy.advance(T, LANES);
+        } else {
+            if (cell < 0) {
+                const double dS = S - p.enclRest[0];
+                E = (p.enclCoef[0] * dS) * dS + energy.E;
+                E = E + p.enclCoef[1] * p.enclRest[0];
+                cell = 0;
+            }
+            for (int l = 0; l < LANES && cell < RING_NODES; ++l, ++cell) E = T.eCell[PAD + cell] + E;
+        }
+    }
+    if (cell < 0) {
+        energy.nodesBefore(T, RING_NODES);
+        const double dS = S - p.enclRest[0];
+        E = (p.enclCoef[0] * dS) * dS + energy.E;
+        E = E + p.enclCoef[1] * p.enclRest[0];
+        cell = 0;
+    }
+    for (; cell < RING_NODES; ++cell) E = T.eCell[PAD + cell] + E;
+    *forces.energy = E;
+
     if (measured) {
-        for (int k = 0; k < RING_NODES; k += LANES) {
-            store(measured->aLength + k, load(T.la + PAD + k));
-            store(measured->bLength + k, load(T.lb + PAD + k));
-            store(measured->latLength + k, load(T.ll + PAD + k + 1));
-            store(measured->cellArea + k, load(T.cellArea + PAD + k));
+        for (int j = 0; j < RING_NODES; j += LANES) {
+            store(measured->aLength + j, load(T.la + PAD + j));
+            store(measured->bLength + j, load(T.lb + PAD + j));
+            store(measured->latLength + j, load(T.ll + PAD + j + 1));
+            store(measured->cellArea + j, load(T.cellArea + PAD + j));
         }
         *measured->enclosedArea = S;
     }
-    return ok;
+    return all(ok);
 }
 
 void evaluate(const RingState &state, const RingParameters &parameters, const RingForces &forces,
               const RingMeasures *measured)
 {
-    evaluateInto(state, parameters, forces, measured);
+    const Positions P(state);
+    evaluateAt(P, parameters, forces, measured);
 }
 
 // ---- Projection ---------------------------------------------------------------------------
 
-// One contour's radius limit: nodes strictly beyond it move along their ray onto it.
-inline void radiusLimit(V &x, V &y, V limit)
+// A squared radius below this is certainly within `limit` (even after the square root's
+// rounding), so that the root need not be taken; -inf where no such bound is safe to use.
+inline double certainlyWithin(double limit)
 {
-    const V r = edgeLength(x, y);
+    if (!(limit >= 0x1p-500 && limit <= 0x1p500)) return -HUGE_VAL;
+    return (limit * limit) * (1.0 - 0x1p-40);
+}
+
+// One contour's radius limit: nodes strictly beyond it move along their ray onto it.
+inline void radiusLimit(V &x, V &y, V limit, V within)
+{
+    const V r2 = x * x + y * y;
+    if (all(lt(r2, within))) return;
+    const V r = root(r2);
     const M beyond = gt(r, limit);  // NaN compares false: the node stays
     if (any(beyond)) {
         const V f = limit / r;
@@ -409,50 +550,65 @@ inline void radiusLimit(V &x, V &y, V limit)
     }
 }
 
+// Projects LANES nodes from j in place in the rows ax, ay, bx, by (caller arrays or wrapped
+// rows at an offset).
+inline void projectBlock(double *ax, double *ay, double *bx, double *by, int j,
+                         const RingParameters &parameters)
+{
+    const double aMax = parameters.aRadiusMax[0], bMax = parameters.bRadiusMax[0];
+    const V zero(0.0);
+    V x = load(ax + j), y = load(ay + j), u = load(bx + j), v = load(by + j);
+    radiusLimit(x, y, V(aMax), V(certainlyWithin(aMax)));
+    radiusLimit(u, v, V(bMax), V(certainlyWithin(bMax)));
+    // Nodes 0..39 keep x >= 0, nodes 40..79 x <= 0: a strict comparison, then +0.
+    x = select(j < RING_NODES / 2 ? lt(x, zero) : gt(x, zero), zero, x);
+    store(ax + j, x);
+    store(ay + j, y);
+    store(bx + j, u);
+    store(by + j, v);
+}
+
 void project(const RingState &state, const RingParameters &parameters)
 {
-    const V aMax(parameters.aRadiusMax[0]), bMax(parameters.bRadiusMax[0]), zero(0.0);
-    for (int j = 0; j < RING_NODES; j += LANES) {
-        V ax = load(state.ax + j), ay = load(state.ay + j), bx = load(state.bx + j), by = load(state.by + j);
-        radiusLimit(ax, ay, aMax);
-        radiusLimit(bx, by, bMax);
-        // Nodes 0..39 keep x >= 0, nodes 40..79 x <= 0: a strict comparison, then +0.
-        ax = select(j < RING_NODES / 2 ? lt(ax, zero) : gt(ax, zero), zero, ax);
-        store(state.ax + j, ax);
-        store(state.ay + j, ay);
-        store(state.bx + j, bx);
-        store(state.by + j, by);
-    }
+    for (int j = 0; j < RING_NODES; j += LANES)
+        projectBlock(state.ax, state.ay, state.bx, state.by, j, parameters);
 }
 
 // ---- Relaxation ---------------------------------------------------------------------------
 
+// The descent works on the ring in wrapped rows on the stack and leaves it in the caller's
+// arrays when it returns; the forces and the energy go to the caller's arrays every step.
 void relax(const RingState &state, const RingParameters &parameters, double stepLength,
            double stepCount, double *energy, const RingForces &forces, double *accepted)
 {
-    const RingForces stepForces = {forces.fax, forces.fay, forces.fbx, forces.fby, energy};
-    const V h(stepLength);
     *accepted = 1.0;
+    if (!(stepCount > 0.0)) return;  // no step: nothing is read or written
+    const RingForces stepForces = {forces.fax, forces.fay, forces.fbx, forces.fby, energy};
+    Positions P(state);
+    const V h(stepLength);
     double threshold = *energy;
     double counter = 0.0;
     while (stepCount > counter) {  // NaN ends the loop too
         counter = counter + 1.0;
-        const bool finiteForces = evaluateInto(state, parameters, stepForces, nullptr);
+        const bool finiteForces = evaluateAt(P, parameters, stepForces, nullptr);
         // An equal energy passes, and so does a NaN threshold; a NaN energy or a non-finite
         // force fails, so that a broken step never moves NaN into the caller's ring.
         if (*energy > threshold || *energy != *energy || !finiteForces) {
             *accepted = 0.0;
-            return;
+            break;
         }
         for (int k = 0; k < RING_NODES; k += LANES) {
-            store(state.ax + k, load(state.ax + k) + load(forces.fax + k) * h);
-            store(state.ay + k, load(state.ay + k) + load(forces.fay + k) * h);
-            store(state.bx + k, load(state.bx + k) + load(forces.fbx + k) * h);
-            store(state.by + k, load(state.by + k) + load(forces.fby + k) * h);
+            const int at = PAD + k;
+            store(P.ax + at, load(P.ax + at) + load(forces.fax + k) * h);
+            store(P.ay + at, load(P.ay + at) + load(forces.fay + k) * h);
+            store(P.bx + at, load(P.bx + at) + load(forces.fbx + k) * h);
+            store(P.by + at, load(P.by + at) + load(forces.fby + k) * h);
+            projectBlock(P.ax + PAD, P.ay + PAD, P.bx + PAD, P.by + PAD, k, parameters);
         }
-        project(state, parameters);
+        P.wrapAll();
         threshold = *energy;
     }
+    P.storeTo(state);
 }
 
 // ---- Measurement --------------------------------------------------------------------------
@@ -463,13 +619,14 @@ void measure(const RingState &state, const RingMeasures &measures)
     alignas(32) double ta[SPAN], tb[SPAN], tl[SPAN], ll[SPAN], cellArea[SPAN];
     for (int k = 0; k < RING_NODES; k += LANES) {
         const int at = PAD + k;
-        const Edges e = edgesAt(P, k);
-        store(measures.aLength + k, e.la);
-        store(measures.bLength + k, e.lb);
-        store(ll + at, e.ll);
-        store(ta + at, e.ta);
-        store(tb + at, e.tb);
-        store(tl + at, e.tl);
+        const Edge a = contourEdge(P.ax, P.ay, k), b = contourEdge(P.bx, P.by, k);
+        const Edge l = lateralEdge(P, k);
+        store(measures.aLength + k, a.length);
+        store(measures.bLength + k, b.length);
+        store(ll + at, l.length);
+        store(ta + at, a.quarter);
+        store(tb + at, b.quarter);
+        store(tl + at, l.quarter);
     }
     wrap(ll);
     wrap(tl);

@@ -38,15 +38,28 @@ inline double fromBits(unsigned long long b)
     __builtin_memcpy(&v, &b, sizeof v);
     return v;
 }
-// The table entries at the index held in the low six bits of t's bit pattern.
-inline void lookup(V t, const double *high, const double *low, V &h, V &l)
+// The table pair at the index held in the low six bits of t's bit pattern.
+inline void lookup(V t, const double (*table)[2], V &h, V &l)
 {
     const unsigned long long j = bitsOf(t) & 63u;
-    h = high[j];
-    l = low[j];
+    h = table[j][0];
+    l = table[j][1];
 }
-// 2^m for an integer m in the normal exponent range, given t = m + 0x1.8p52.
-inline V powerOfTwo(V t) { return fromBits((bitsOf(t) + 1023u) << 52); }
+// For t = k + 0x1.8p52 (k an integer, |k| < 2^31, in the low 32 bits of t's pattern): the
+// powers of two 2^m1 and 2^m2 with m1 = floor(m/2), m2 = m - m1, m = floor(k/64).
+inline void powersOfTwo(V t, V &s1, V &s2)
+{
+    const int m = static_cast<int>(static_cast<unsigned>(bitsOf(t))) >> 6;
+    const int m1 = m >> 1, m2 = m - m1;
+    s1 = fromBits(static_cast<unsigned long long>(m1 + 1023) << 52);
+    s2 = fromBits(static_cast<unsigned long long>(m2 + 1023) << 52);
+}
+// x below lo becomes lo, above hi becomes hi; NaN stays.
+inline V clampKeepNaN(V x, V lo, V hi)
+{
+    x = x < lo ? lo : x;
+    return x > hi ? hi : x;
+}
 
 #elif RING_LANES == 2
 
@@ -81,18 +94,24 @@ inline bool all(M m) { return _mm_movemask_pd(m.v) == 3; }
 inline M firstLanes(int count) { return lt(_mm_set_pd(1.0, 0.0), V(static_cast<double>(count))); }
 inline double lane0(V v) { return _mm_cvtsd_f64(v.v); }
 
-inline void lookup(V t, const double *high, const double *low, V &h, V &l)
+inline void lookup(V t, const double (*table)[2], V &h, V &l)
 {
     const __m128i j = _mm_and_si128(_mm_castpd_si128(t.v), _mm_set1_epi64x(63));
-    const long long j0 = _mm_cvtsi128_si64(j), j1 = _mm_cvtsi128_si64(_mm_unpackhi_epi64(j, j));
-    h = _mm_set_pd(high[j1], high[j0]);
-    l = _mm_set_pd(low[j1], low[j0]);
+    const __m128d p0 = _mm_load_pd(table[_mm_cvtsi128_si64(j)]);
+    const __m128d p1 = _mm_load_pd(table[_mm_cvtsi128_si64(_mm_unpackhi_epi64(j, j))]);
+    h = _mm_unpacklo_pd(p0, p1);
+    l = _mm_unpackhi_pd(p0, p1);
 }
-inline V powerOfTwo(V t)
+inline void powersOfTwo(V t, V &s1, V &s2)
 {
-    return _mm_castsi128_pd(
-        _mm_slli_epi64(_mm_add_epi64(_mm_castpd_si128(t.v), _mm_set1_epi64x(1023)), 52));
+    const __m128i m = _mm_srai_epi32(_mm_castpd_si128(t.v), 6);  // low halves: floor(k/64)
+    const __m128i m1 = _mm_srai_epi32(m, 1), m2 = _mm_sub_epi32(m, m1);
+    const __m128i bias = _mm_set1_epi32(1023);  // the high halves are shifted out below
+    s1 = _mm_castsi128_pd(_mm_slli_epi64(_mm_add_epi32(m1, bias), 52));
+    s2 = _mm_castsi128_pd(_mm_slli_epi64(_mm_add_epi32(m2, bias), 52));
 }
+// max and min return their second operand when one is NaN: x, so NaN stays.
+inline V clampKeepNaN(V x, V lo, V hi) { return _mm_min_pd(hi.v, _mm_max_pd(lo.v, x.v)); }
 
 #elif RING_LANES == 4
 
@@ -130,17 +149,29 @@ inline M firstLanes(int count)
 }
 inline double lane0(V v) { return _mm256_cvtsd_f64(v.v); }
 
-inline void lookup(V t, const double *high, const double *low, V &h, V &l)
+inline void lookup(V t, const double (*table)[2], V &h, V &l)
 {
     const __m256i j = _mm256_and_si256(_mm256_castpd_si256(t.v), _mm256_set1_epi64x(63));
-    h = _mm256_i64gather_pd(high, j, 8);
-    l = _mm256_i64gather_pd(low, j, 8);
+    const __m128i j01 = _mm256_castsi256_si128(j), j23 = _mm256_extracti128_si256(j, 1);
+    const __m256d a = _mm256_insertf128_pd(
+        _mm256_castpd128_pd256(_mm_load_pd(table[_mm_cvtsi128_si64(j01)])),
+        _mm_load_pd(table[_mm_cvtsi128_si64(j23)]), 1);  // h0 l0 h2 l2
+    const __m256d b = _mm256_insertf128_pd(
+        _mm256_castpd128_pd256(_mm_load_pd(table[_mm_extract_epi64(j01, 1)])),
+        _mm_load_pd(table[_mm_extract_epi64(j23, 1)]), 1);  // h1 l1 h3 l3
+    h = _mm256_unpacklo_pd(a, b);
+    l = _mm256_unpackhi_pd(a, b);
 }
-inline V powerOfTwo(V t)
+inline void powersOfTwo(V t, V &s1, V &s2)
 {
-    return _mm256_castsi256_pd(
-        _mm256_slli_epi64(_mm256_add_epi64(_mm256_castpd_si256(t.v), _mm256_set1_epi64x(1023)), 52));
+    const __m256i m = _mm256_srai_epi32(_mm256_castpd_si256(t.v), 6);  // low halves: floor(k/64)
+    const __m256i m1 = _mm256_srai_epi32(m, 1), m2 = _mm256_sub_epi32(m, m1);
+    const __m256i bias = _mm256_set1_epi32(1023);  // the high halves are shifted out below
+    s1 = _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_add_epi32(m1, bias), 52));
+    s2 = _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_add_epi32(m2, bias), 52));
 }
+// max and min return their second operand when one is NaN: x, so NaN stays.
+inline V clampKeepNaN(V x, V lo, V hi) { return _mm256_min_pd(hi.v, _mm256_max_pd(lo.v, x.v)); }
 
 #else
 #error "RING_LANES must be 1, 2 or 4"

@@ -5,8 +5,8 @@ function y = ref_exp(x)
 %   operation: exp(x) = 2^m * 2^(j/64) * exp(r), with k = 64*m + j the integer nearest to
 %   x*64/log(2) (found by adding 1.5*2^52), r = x - k*log(2)/64 in two parts, exp(r) - 1
 %   a degree-6 Taylor polynomial, 2^(j/64) from a table in two parts, and the scaling by
-%   2^m in two steps, so that a subnormal result is rounded only once. Below -746 the
-%   result is 0, above 710 it is Inf; NaN stays NaN.
+%   2^m as 2^m1 * 2^m2 (m1 = floor(m/2)), so that a subnormal result is rounded only once.
+%   Below -746 the result is 0, above 710 it is Inf; NaN stays NaN.
 persistent high low
 if isempty(high)
   high = hex2num({ ...
@@ -66,12 +66,12 @@ q = 1 / 24 + r * q;
 q = 1 / 6 + r * q;
 q = 0.5 + r * q;
 p = r + (r * r) * q;
-j = mod(k, 64) + 1;
-yj = high(j) + (high(j) * p + low(j));
-m = ((k * (1 / 64) - 63 / 128) + SHIFT) - SHIFT;
-t1 = m * 0.5 + SHIFT;
-t2 = (m - (t1 - SHIFT)) + SHIFT;
-y = (yj * power_of_two(t1 - SHIFT)) * power_of_two(t2 - SHIFT);
+j = mod(k, 64);
+yj = high(j + 1) + (high(j + 1) * p + low(j + 1));
+m = (k - j) / 64;       % floor(k / 64), exactly
+m1 = floor(m / 2);
+m2 = m - m1;
+y = (yj * power_of_two(m1)) * power_of_two(m2);
 end
 
 function s = power_of_two(m)

@@ -1,0 +1,173 @@
+// Benchmarks of the model and of RING_RELAX through the stand-in host: every kernel variant
+// and the straightforward scalar model in the same run. Per-step figures are in the counters
+// ns_per_step and steps_per_s.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "bench_ring.h"
+#include "reference.h"
+#include "standin.h"
+
+namespace {
+using bench::BenchRing;
+
+const double INF = HUGE_VAL;
+
+// Per-step counters for a benchmark that runs `steps` steps per iteration.
+void countSteps(benchmark::State &state, double steps)
+{
+    const double total = steps * static_cast<double>(state.iterations());
+    state.counters["steps_per_s"] = benchmark::Counter(total, benchmark::Counter::kIsRate);
+    state.counters["ns_per_step"] = benchmark::Counter(
+        total * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+struct Forces {
+    double fax[RING_NODES], fay[RING_NODES], fbx[RING_NODES], fby[RING_NODES], energy;
+    RingForces record() { return {fax, fay, fbx, fby, &energy}; }
+};
+
+// kernel -1 is the straightforward scalar model.
+void evaluate(int kernel, BenchRing &r, Forces &f)
+{
+    if (kernel < 0) reference::evaluateRing(r.state(), r.parameters(), f.record());
+    else evaluateRingWith(static_cast<RingKernel>(kernel), r.state(), r.parameters(), f.record(), nullptr);
+}
+
+void relax(int kernel, BenchRing &r, double steps, double *energy, Forces &f, double *accepted)
+{
+    if (kernel < 0)
+        reference::relaxRing(r.state(), r.parameters(), r.stepLength, steps, energy, f.record(), accepted);
+    else
+        relaxRingWith(static_cast<RingKernel>(kernel), r.state(), r.parameters(), r.stepLength, steps,
+                      energy, f.record(), accepted);
+}
+
+bool skipUnavailable(benchmark::State &state, int kernel)
+{
+    if (kernel >= 0 && !ringKernelAvailable(static_cast<RingKernel>(kernel))) {
+        state.SkipWithError("this CPU cannot run this kernel variant");
+        return true;
+    }
+    return false;
+}
+
+// ---- The model ------------------------------------------------------------------------------
+
+void Evaluate(benchmark::State &state, int kernel)
+{
+    if (skipUnavailable(state, kernel)) return;
+    BenchRing r = bench::benchRing();
+    Forces f;
+    for (auto _ : state) {
+        evaluate(kernel, r, f);
+        benchmark::DoNotOptimize(f.energy);
+        benchmark::ClobberMemory();
+    }
+}
+
+// 1000 accepted steps per iteration from the perturbed ring, which is restored before each.
+void RelaxStep(benchmark::State &state, int kernel)
+{
+    if (skipUnavailable(state, kernel)) return;
+    const BenchRing start = bench::benchRing();
+    BenchRing r = start;
+    Forces f;
+    for (auto _ : state) {
+        for (int k = 0; k < 4; ++k) r.arrays[k] = start.arrays[k];
+        double energy = INF, accepted;
+        relax(kernel, r, 1000, &energy, f, &accepted);
+        if (accepted != 1.0) {
+            state.SkipWithError("a step was rejected");
+            break;
+        }
+        benchmark::ClobberMemory();
+    }
+    countSteps(state, 1000);
+}
+
+void Measure(benchmark::State &state)
+{
+    BenchRing r = bench::benchRing();
+    double aLength[RING_NODES], bLength[RING_NODES], latLength[RING_NODES], cellArea[RING_NODES], S;
+    for (auto _ : state) {
+        measureRing(r.state(), {aLength, bLength, latLength, cellArea, &S});
+        benchmark::DoNotOptimize(S);
+        benchmark::ClobberMemory();
+    }
+}
+
+void Setup(benchmark::State &state)
+{
+    std::vector<std::vector<double>> out(16, std::vector<double>(RING_NODES));
+    double enclosed, pair[2];
+    const double amp[3] = {1.5, 0.5, 2.0}, width[3] = {1.0, 0.7, 0.4}, pairIn[2] = {1.0, 0.0};
+    const auto d = [&](int k) { return out[k].data(); };
+    for (auto _ : state) {
+        setupRing(1.0, 0.8, amp, width, 3.0, 2.0, 0.3, 300.0, pairIn,
+                  {{d(0), d(1), d(2), d(3)}, {d(4), d(5), d(6), d(7), &enclosed}, d(8), d(9), d(10),
+                   d(11), d(12), d(13), d(14), d(15), pair});
+        benchmark::DoNotOptimize(enclosed);
+        benchmark::ClobberMemory();
+    }
+}
+
+// ---- RING_RELAX through the stand-in host ----------------------------------------------------
+
+// A whole call: argument checks, results, pointers and `steps` steps of the shipped kernel.
+void RelaxCall(benchmark::State &state)
+{
+    const double steps = static_cast<double>(state.range(0));
+    standin::Plugin plugin(RINGMECH_STANDIN_DIR "/RING_RELAX.so");
+    const BenchRing start = bench::benchRing();
+    std::vector<standin::Array> args;
+    for (const auto &a : start.arrays) args.push_back(standin::Array::row(a));
+    args.push_back(standin::Array::scalar(start.stepLength));
+    args.push_back(standin::Array::scalar(steps));
+    args.push_back(standin::Array::scalar(INF));
+    for (auto _ : state) {
+        for (int k = 0; k < 4; ++k)  // the descent starts again from the perturbed ring
+            std::copy(start.arrays[k].begin(), start.arrays[k].end(), args[k].data());
+        args[24].data()[0] = INF;
+        const standin::CallResult result = plugin.call(5, args);
+        if (!result.ok || result.results[4].data()[0] != 1.0) {
+            state.SkipWithError(result.ok ? "a step was rejected" : result.message.c_str());
+            break;
+        }
+    }
+    if (steps > 0) countSteps(state, steps);
+}
+
+void registerAll()
+{
+    const struct {
+        const char *name;
+        int kernel;
+    } kernels[] = {{"straightforward", -1}, {"scalar", RING_KERNEL_SCALAR},
+                   {"sse2", RING_KERNEL_SSE2}, {"avx2", RING_KERNEL_AVX2}};
+    for (const auto &k : kernels) {
+        benchmark::RegisterBenchmark((std::string("evaluateRing/") + k.name).c_str(), Evaluate, k.kernel);
+        benchmark::RegisterBenchmark((std::string("relaxRing_1000_steps/") + k.name).c_str(), RelaxStep, k.kernel)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RegisterBenchmark("measureRing", Measure);
+    benchmark::RegisterBenchmark("setupRing", Setup);
+    benchmark::RegisterBenchmark("RING_RELAX_call", RelaxCall)
+        ->ArgName("steps")->Arg(0)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)
+        ->Unit(benchmark::kMicrosecond);
+}
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    registerAll();
+    benchmark::AddCustomContext("kernel_chosen", ringKernelName(ringKernelChosen()));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
