@@ -17,6 +17,7 @@ struct mxArray_tag {
     std::size_t rows = 0, columns = 0;
     std::shared_ptr<std::vector<double>> storage;  // 8-byte aligned, shared by aliases
     std::size_t offset = 0;                        // in doubles
+    std::size_t storageBytes = 0;                  // usable bytes of the storage
 };
 
 namespace {
@@ -57,7 +58,9 @@ mxArray *newArray(ArrayClass cls, std::size_t rows, std::size_t columns, bool co
     array->rows = rows;
     array->columns = columns;
     try {
+        // One spare double keeps the data pointer of an empty array valid.
         array->storage = std::make_shared<std::vector<double>>((bytes + 7) / 8 + 1, 0.0);
+        array->storageBytes = bytes;
     } catch (...) {
         delete array;
         throw;
@@ -135,7 +138,8 @@ Array Array::sharing(std::size_t offset, std::size_t rows, std::size_t columns) 
     alias->offset += offset;
     alias->rows = rows;
     alias->columns = columns;
-    if ((alias->offset + rows * columns) * elementBytes(alias->cls) > alias->storage->size() * 8) {
+    if (alias->offset * 8 + rows * columns * elementBytes(alias->cls) * (alias->complex ? 2 : 1) >
+        alias->storageBytes) {
         delete alias;
         throw std::out_of_range("shared array runs past its storage");
     }

@@ -29,7 +29,8 @@ public:
     // Any class and flags, zero-filled storage of rows * columns elements.
     static Array make(ArrayClass cls, std::size_t rows, std::size_t columns, bool complex = false,
                       bool sparse = false);
-    // A second host array whose data starts offset elements into this one's data.
+    // A second host array of the same class whose data starts offset doubles (8-byte units)
+    // into this one's data; throws std::out_of_range if it would run past the storage.
     Array sharing(std::size_t offset, std::size_t rows, std::size_t columns) const;
 
     mxArray *get() const { return handle_.get(); }
