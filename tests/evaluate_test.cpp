@@ -30,6 +30,7 @@ Coefficients barrierOnly(Ring ring, double cellStiff0)
 struct Barrier {
     double energy = 0.0;
     Values fbx = Values(RING_NODES, 0.0), fby = Values(RING_NODES, 0.0);
+    std::vector<Values> shares = std::vector<Values>(RING_NODES);  // energy shares of node i
     int saturated = 0, inRange = 0;
 };
 
@@ -52,6 +53,7 @@ Barrier barrierAsWritten(const Ring &r, double cellStiff0)
             if (!std::isfinite(g)) g = 0.0;
         }
         b.energy = b.energy + share;
+        b.shares[i].push_back(share);
         if (window1) {
             b.fbx[i] = (g * Ly) / Lk + b.fbx[i];
             b.fby[i] = ((-g) * Lx) / Lk + b.fby[i];
@@ -155,7 +157,14 @@ TEST(RingEnergy, EdgeTensionBranches)
     const int j = 10, n = 11;
     const double dx = ring.ax[n] - ring.ax[j], dy = ring.ay[n] - ring.ay[j];
     const double LA = std::sqrt(dx * dx + dy * dy);
-    const double tension = 0.7;
+    // A tension for which the two forms differ in their last bits when the edge is exactly as
+    // long as its threshold, so that the branch taken there shows.
+    double tension = 0.7;
+    auto formsDiffer = [&](double t) {
+        return !sameBits(((t * LA) * LA) / LA, LA * t) || !sameBits((t * LA) / LA, t);
+    };
+    while (!formsDiffer(tension) && tension < 2.0) tension += 0.0137;
+    ASSERT_TRUE(formsDiffer(tension));
 
     struct Case {
         const char *name;
@@ -193,6 +202,24 @@ TEST(RingEnergy, EdgeTensionBranches)
             }
             EXPECT_TRUE(f.fbx[i] == 0 && f.fby[i] == 0) << i;
         }
+    }
+
+    // Every edge in one branch: the energy is the sum of the written forms in edge order.
+    const Coefficients d = defaultCoefficients();
+    for (bool quadratic : {false, true}) {
+        SCOPED_TRACE(quadratic ? "every edge quadratic" : "every edge linear");
+        Coefficients c = zeroCoefficients();
+        c.aTension = d.aTension;
+        c.aRest2.assign(RING_NODES, quadratic ? 5.0 : 0.5);
+        double energy = 0.0;
+        for (int i = 0; i < RING_NODES; ++i) {
+            const int next = (i + 1) % RING_NODES;
+            const double ex = ring.ax[next] - ring.ax[i], ey = ring.ay[next] - ring.ay[i];
+            const double L = std::sqrt(ex * ex + ey * ey), thr = 0.06 * c.aRest2[i];
+            ASSERT_EQ(thr > L, quadratic);
+            energy = energy + (quadratic ? ((c.aTension[i] * L) * L) / thr : L * c.aTension[i]);
+        }
+        EXPECT_SAME_BITS(evaluate(ring, c).energy, energy);
     }
 }
 
@@ -307,8 +334,9 @@ TEST(RingBarrier, SaturatesPastTheExponentialRange)
 
 // Node 0 collects its shares in another order than every other node: A-edge 0 first, then
 // A-edge 79 and lateral edge 0; node n gets A-edge n-1 and lateral edge n before A-edge n.
-// Both orders are built here from the written shares and compared bit for bit.
-TEST(RingEnergy, NodeZeroAccumulationOrder)
+// Both orders are built here from the written shares and compared bit for bit, and so is
+// the energy, summed term by term in the written order.
+TEST(RingEnergy, AccumulationOrder)
 {
     const Coefficients c = defaultCoefficients();
     const int N = RING_NODES;
@@ -317,8 +345,11 @@ TEST(RingEnergy, NodeZeroAccumulationOrder)
         SCOPED_TRACE(::testing::Message() << "seed " << seed);
         Ring r = perturbedRing(seed);
         const Measures m = measure(r);
-        // Shares of A-edge i, B-edge i and lateral edge i as the written steps form them.
+        // Shares of A-edge i, B-edge i and lateral edge i as the written steps form them, and
+        // the energy of iteration i: A-edge i, B-edge i, lateral edge n, the barrier of node i.
         Values ax(N), ay(N), bx(N), by(N), lx(N), ly(N);
+        const Barrier barrier = barrierAsWritten(r, c.cellStiff[0]);
+        double energy = 0.0;
         for (int i = 0; i < N; ++i) {
             const int n = (i + 1) % N;
             const double dax = r.ax[n] - r.ax[i], day = r.ay[n] - r.ay[i];
@@ -328,15 +359,27 @@ TEST(RingEnergy, NodeZeroAccumulationOrder)
             const double d1 = LA - c.aRest1[i], d2 = LA - c.aRest2[i];
             const double KA = (((c.aStiff1[i] + c.aStiff1[i]) * d1 + (c.aStiff2[i] + c.aStiff2[i]) * d2) + tf) / LA;
             ax[i] = dax * KA, ay[i] = KA * day;
+            energy = energy + (thr > LA ? ((c.aTension[i] * LA) * LA) / thr : LA * c.aTension[i]);
+            energy = ((c.aStiff1[i] * d1) * d1 + (c.aStiff2[i] * d2) * d2) + energy;
             const double dbx = r.bx[n] - r.bx[i], dby = r.by[n] - r.by[i];
             const double LB = std::sqrt(dbx * dbx + dby * dby), dB = LB - c.bRest[i];
             const double KB = (((c.bStiff[i] + c.bStiff[i]) * dB) / LB + c.bTension[i]) / LB;
             bx[i] = dbx * KB, by[i] = KB * dby;
-            const double dlx = r.bx[i] - r.ax[i], dly = r.by[i] - r.ay[i];
+            energy = ((c.bStiff[i] * dB) * dB + LB * c.bTension[i]) + energy;
+            const double dlx = r.bx[n] - r.ax[n], dly = r.by[n] - r.ay[n];  // lateral edge n
             const double LL = std::sqrt(dlx * dlx + dly * dly);
-            const double e1 = LL - c.latRest1[i], e2 = LL - c.latRest2[i];
-            const double KL = ((c.latStiff2[i] + c.latStiff2[i]) * e2 + (c.latStiff1[i] + c.latStiff1[i]) * e1) / LL;
-            lx[i] = dlx * KL, ly[i] = KL * dly;
+            const double e1 = LL - c.latRest1[n], e2 = LL - c.latRest2[n];
+            const double KL = ((c.latStiff2[n] + c.latStiff2[n]) * e2 + (c.latStiff1[n] + c.latStiff1[n]) * e1) / LL;
+            lx[n] = dlx * KL, ly[n] = KL * dly;
+            energy = ((c.latStiff2[n] * e2) * e2 + (c.latStiff1[n] * e1) * e1) + energy;
+            for (double share : barrier.shares[i]) energy = energy + share;
+        }
+        const double dS = m.enclosedArea - c.enclRest[0];
+        energy = (c.enclCoef[0] * dS) * dS + energy;
+        energy = energy + c.enclCoef[1] * c.enclRest[0];
+        for (int i = 0; i < N; ++i) {
+            const double dA = m.cellArea[i] - c.cellRest[i];
+            energy = (c.cellStiff[i] * dA) * dA + energy;
         }
         // Cell and enclosed-area shares of node n, finished in iteration n - 1 of the second loop.
         Values cax(N), cay(N), cbx(N), cby(N), qx(N), qy(N), ex(N), ey(N);
@@ -353,6 +396,7 @@ TEST(RingEnergy, NodeZeroAccumulationOrder)
             ex[n] = (r.by[k] - r.by[i]) * c.enclCoef[1], ey[n] = (r.bx[i] - r.bx[k]) * c.enclCoef[1];
         }
         const Forces f = evaluate(r, c);
+        EXPECT_SAME_BITS(f.energy, energy);
 
         EXPECT_SAME_BITS(f.fax[0], (((ax[0] + 0.0) - ax[79]) + lx[0]) - cax[0]);
         EXPECT_SAME_BITS(f.fay[0], (((ay[0] + 0.0) - ay[79]) + ly[0]) - cay[0]);

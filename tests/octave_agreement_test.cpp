@@ -117,11 +117,16 @@ end
 
 }  // namespace
 
+#ifdef RINGMECH_HAVE_OCTAVE
+const bool OCTAVE_FLAVOUR_BUILT = true;
+#else
+const bool OCTAVE_FLAVOUR_BUILT = false;
+#endif
+
 TEST(OctaveFlavour, AgreesWithTheStandinFlavour)
 {
-#ifndef RINGMECH_HAVE_OCTAVE
-    SKIP_OR_FAIL_IN_CI("Octave flavour not built (mkoctfile not found): Octave agreement not checked");
-#else
+    if (!OCTAVE_FLAVOUR_BUILT)
+        SKIP_OR_FAIL_IN_CI("Octave flavour not built (mkoctfile not found): Octave agreement not checked");
     const std::string octave = OCTAVE_CLI;
     if (octave.empty() || octave.find("NOTFOUND") != std::string::npos || access(octave.c_str(), X_OK) != 0)
         SKIP_OR_FAIL_IN_CI("octave-cli not found: Octave agreement not checked");
@@ -192,9 +197,9 @@ TEST(OctaveFlavour, AgreesWithTheStandinFlavour)
     // Report each mismatch by case and plug-in.
     std::size_t offset = 0;
     auto compare = [&](const std::string &what, std::size_t count) {
-        const Values a(got.begin() + offset, got.begin() + offset + count);
-        const Values b(expected.begin() + offset, expected.begin() + offset + count);
-        EXPECT_PRED_FORMAT2(sameBitsVectors, a, b) << what;
+        const Values octaveFlavour(got.begin() + offset, got.begin() + offset + count);
+        const Values standinFlavour(expected.begin() + offset, expected.begin() + offset + count);
+        EXPECT_PRED_FORMAT2(sameBitsVectors, octaveFlavour, standinFlavour) << what;
         offset += count;
     };
     for (std::size_t k = 0; k < cases.size(); ++k) {
@@ -209,5 +214,4 @@ TEST(OctaveFlavour, AgreesWithTheStandinFlavour)
 
     for (const std::string &f : {input, setup, output, script, log}) std::remove(f.c_str());
     rmdir(dir);
-#endif
 }

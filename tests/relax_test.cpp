@@ -111,6 +111,9 @@ TEST(RingRelax, Outcomes)
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.outcome);
+        // An unbounded call ends only at a rejection; if the bounded one above did not reject
+        // as it should, this one might never end.
+        if (std::isinf(k.stepCount) && ::testing::Test::HasFailure()) break;
         const Outcome want = descend(ring, c, k.stepLength, k.steps, k.energy);
         ASSERT_EQ(want.accepted, k.accepted) << "test ring";
         const Outcome got = relaxCall(ring, c, k.stepLength, k.stepCount, k.energy);
