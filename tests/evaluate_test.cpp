@@ -345,8 +345,8 @@ TEST(RingEnergy, AccumulationOrder)
         SCOPED_TRACE(::testing::Message() << "seed " << seed);
         Ring r = perturbedRing(seed);
         const Measures m = measure(r);
-        // Shares of A-edge i, B-edge i and lateral edge i as the written steps form them, and
-        // the energy of iteration i: A-edge i, B-edge i, lateral edge n, the barrier of node i.
+        // Iteration i as written: the force shares of A-edge i, B-edge i and lateral edge n (kept
+        // at index n), and the energy of A-edge i, B-edge i, lateral edge n and node i's barrier.
         Values ax(N), ay(N), bx(N), by(N), lx(N), ly(N);
         const Barrier barrier = barrierAsWritten(r, c.cellStiff[0]);
         double energy = 0.0;
@@ -436,7 +436,8 @@ TEST(RingEnergy, OutputsClearedOnEntry)
 
 namespace {
 
-// Central difference of the energy with respect to every coordinate.
+// Central difference of a quantity of the ring (the energy, the enclosed area) with respect
+// to every coordinate.
 std::vector<Values> energyGradient(const Ring &ring, const Coefficients &c,
                                    double (*quantity)(Ring, const Coefficients &))
 {

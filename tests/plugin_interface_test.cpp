@@ -34,13 +34,13 @@ extern "C" mxArray *mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity flag)
 
 namespace {
 
-struct PluginSpec {
+struct PluginFacts {
     const char *name;
     int arguments, results;
     std::uint32_t release, api;
 };
 
-const PluginSpec SPECS[] = {
+const PluginFacts PLUGINS[] = {
     {"RING_FORCES", 23, 5, 0x2020A, 0x07300000},
     {"RING_RELAX", 25, 5, 0x2020A, 0x07300000},
     {"RING_MEASURE", 4, 5, 0x2018B, 0x08000000},
@@ -88,7 +88,7 @@ std::set<std::string> exportedSymbols(const std::string &path)
 TEST(PluginFiles, ExportExactlyTheEntryPointAndTheVersionReport)
 {
     const std::set<std::string> expected = {"mexFunction", "mexfilerequiredapiversion"};
-    for (const PluginSpec &p : SPECS) {
+    for (const PluginFacts &p : PLUGINS) {
         EXPECT_EQ(exportedSymbols(standinPath(p.name)), expected) << standinPath(p.name);
 #ifdef RINGMECH_HAVE_OCTAVE
         EXPECT_EQ(exportedSymbols(octavePath(p.name)), expected) << octavePath(p.name);
@@ -101,7 +101,7 @@ TEST(PluginFiles, ExportExactlyTheEntryPointAndTheVersionReport)
 
 TEST(PluginFiles, ReportReleaseCodeAndTargetApi)
 {
-    for (const PluginSpec &p : SPECS) {
+    for (const PluginFacts &p : PLUGINS) {
         SCOPED_TRACE(p.name);
         EXPECT_EQ(plugin(p.name).releaseCode(), p.release);
         EXPECT_EQ(plugin(p.name).targetApi(), p.api);
@@ -127,7 +127,7 @@ TEST(PluginCalls, CountErrors)
 {
     const std::string inputs = "Incorrect number of input arguments.";
     const std::string outputs = "Incorrect number of output arguments.";
-    for (const PluginSpec &p : SPECS) {
+    for (const PluginFacts &p : PLUGINS) {
         SCOPED_TRACE(p.name);
         const int nin = p.arguments, nout = p.results;
         const struct {
@@ -160,7 +160,7 @@ TEST(PluginCalls, CountErrors)
 // A correct call creates its results in slot order with the shapes of the table.
 TEST(PluginCalls, ResultsCreatedInSlotOrder)
 {
-    for (const PluginSpec &p : SPECS) {
+    for (const PluginFacts &p : PLUGINS) {
         SCOPED_TRACE(p.name);
         WatchCreations watch;
         const CallResult r = plugin(p.name).call(p.results, validArguments(p.name));
