@@ -29,8 +29,8 @@ bool finite(const Forces &f)
 // What a call leaves: positions, force results, energy argument and flag.
 struct Outcome {
     Ring ring;
-    Forces forces;  // energy unused; see below
-    double energy = 0.0;
+    Forces forces;       // the four force arrays; forces.energy is not used
+    double energy = 0.0;  // the energy argument as the call leaves it
     double accepted = 1.0;
     int steps = 0;  // evaluations made
 };
@@ -45,6 +45,7 @@ Outcome descend(Ring ring, const Coefficients &c, double stepLength, int steps, 
     for (int s = 0; s < steps; ++s) {
         o.forces = evaluate(ring, c);
         o.energy = o.forces.energy;
+        o.forces.energy = 0.0;
         ++o.steps;
         if (o.energy > threshold || std::isnan(o.energy) || !finite(o.forces)) {
             o.accepted = 0.0;
@@ -71,9 +72,9 @@ Outcome relaxCall(const Ring &ring, const Coefficients &c, double stepLength, do
     Outcome o;
     if (!r.ok) return o;
     o.ring = ringOf(args);
-    o.forces = forcesOf(r);  // result 4 is the flag
+    o.forces = forcesOf(r);
+    o.forces.energy = 0.0;  // result 4 is the flag, not an energy
     o.accepted = r.results[4].values()[0];
-    o.forces.energy = 0.0;
     o.energy = args[24].values()[0];
     return o;
 }
