@@ -174,14 +174,18 @@ struct Terms {
 
 inline bool inWindow(int i) { return (i >= 16 && i <= 34) || (i >= 46 && i <= 64); }
 
-// The energy as the straightforward loops add it up, a few terms at a time.
+// The energy as the straightforward loops add it up, a few terms at a time: per node i the
+// A-edge tension and springs, the B-edge term, the lateral term of edge i + 1 and, for a window
+// node, its barrier pairs; then the two enclosed-area terms; then the cells. The passes take it
+// as far as their terms are ready, a few nodes per block, so that the additions run beside
+// the vector work.
 struct EnergySum {
     double E = 0.0;
-    int next = 0;   // first node whose first-loop terms are not added yet
-    int ready = 0;  // nodes before this one have all their terms computed
+    int next = 0;   // first node whose terms are not added yet
+    int ready = 0;  // the passes have computed the terms of the nodes before this one
 
-    // Per node i: A-edge tension and springs, B-edge term, lateral edge i + 1, barrier pairs.
-    void nodesBefore(const Terms &T, int end)
+    template <bool WINDOW_NODES>
+    void nodes(const Terms &T, int end)
     {
         for (; next < end; ++next) {
             const int at = PAD + next;
@@ -189,15 +193,26 @@ struct EnergySum {
             E = T.eSprings[at] + E;
             E = T.eB[at] + E;
             E = T.eLateral[at + 1] + E;
-            if (inWindow(next)) {
+            if (WINDOW_NODES) {
                 E = E + T.share[0][at];
                 E = E + T.share[1][at];
                 E = E + T.share[2][at];
             }
         }
     }
-    // The terms of up to `nodes` more nodes, never past the ready ones.
-    void advance(const Terms &T, int nodes) { nodesBefore(T, next + nodes < ready ? next + nodes : ready); }
+    // The nodes before `end`, split where the windows begin and end.
+    void nodesBefore(const Terms &T, int end)
+    {
+        while (next < end) {
+            const int n = next;
+            const int stop = n < 16 ? 16 : n < 35 ? 35 : n < 46 ? 46 : n < 65 ? 65 : RING_NODES;
+            const int e = stop < end ? stop : end;
+            if ((n >= 16 && n < 35) || (n >= 46 && n < 65)) nodes<true>(T, e);
+            else nodes<false>(T, e);
+        }
+    }
+    // Up to `count` more nodes, never past the ready ones.
+    void advance(const Terms &T, int count) { nodesBefore(T, next + count < ready ? next + count : ready); }
 };
 
 // Geometry and energy terms of lateral edge k, A-edge k and B-edge k, k..k+LANES-1.
@@ -301,26 +316,29 @@ inline void cellZero(const RingParameters &p, Terms &T)
 // The last vector's extra lane is computed and never used; the force rows are cleared around
 // the window for the blocks of nodes that straddle its ends.
 template <bool BEHIND>
-inline void barrierWindow(const Positions &P, double amp, Terms &T, int first, EnergySum &energy)
+inline void barrierWindow(const Positions &P, double amp, Terms &T, int first, EnergySum &energy,
+                          int nodesPerRow)
 {
     const int last = first + WINDOW;  // one past the last window node
-    for (int o = 0; o < 3; ++o)
+    for (int o = 0; o < 3; ++o) {
         for (int i = first; i < last; i += LANES) {
             const int at = PAD + i, kt = BEHIND ? at - 1 - o : at + 1 + o;
             const V Lx = load(T.dlx + kt), Ly = load(T.dly + kt), Lk = load(T.ll + kt);
             const V c = Lx * (load(P.by + at) - load(P.ay + kt)) - Ly * (load(P.bx + at) - load(P.ax + kt));
             const V d = c / Lk;  // signed distance of B[i], positive left of A[k] -> B[k]
             store(T.s[o] + at, BEHIND ? d * V(BARRIER_SLOPE) : (-d) * V(BARRIER_SLOPE));
-            energy.advance(T, 1);
         }
-    for (int o = 0; o < 3; ++o)
+        energy.advance(T, nodesPerRow);
+    }
+    for (int o = 0; o < 3; ++o) {
         for (int i = first; i < last; i += LANES) {
             store(T.x[o] + PAD + i, expLanes(load(T.s[o] + PAD + i)));
-            energy.advance(T, 1);
         }
+        energy.advance(T, nodesPerRow);
+    }
     const V ampV(amp), slopeAmp(BARRIER_SLOPE * amp), one(1.0), zero(0.0);
     const M ampFinite = finite(ampV);
-    for (int o = 0; o < 3; ++o)
+    for (int o = 0; o < 3; ++o) {
         for (int i = first; i < last; i += LANES) {
             const int at = PAD + i, kt = BEHIND ? at - 1 - o : at + 1 + o;
             const V s = load(T.s[o] + at), x = load(T.x[o] + at);
@@ -341,8 +359,9 @@ inline void barrierWindow(const Positions &P, double amp, Terms &T, int first, E
             store(T.share[o] + at, share);
             store(T.gx[o] + at, BEHIND ? (g * Ly) / Lk : ((-g) * Ly) / Lk);
             store(T.gy[o] + at, BEHIND ? ((-g) * Lx) / Lk : (g * Lx) / Lk);
-            energy.advance(T, 1);
         }
+        energy.advance(T, nodesPerRow);
+    }
     const int end = first + (WINDOW + LANES - 1) / LANES * LANES;
     for (int o = 0; o < 3; ++o) {
         for (int i = first / LANES * LANES; i < first; ++i) T.gx[o][PAD + i] = T.gy[o][PAD + i] = 0.0;
@@ -458,7 +477,7 @@ inline bool evaluateAt(const Positions &P, const RingParameters &p, const RingFo
     energy.ready = 16;
 
     const double amp = BARRIER_AMPLITUDE * p.cellStiff[0];
-    barrierWindow<true>(P, amp, T, 16, energy);
+    barrierWindow<true>(P, amp, T, 16, energy, 0);  // the sum waits at node 16 meanwhile
 
     energy.ready = 46;  // up to window 2
     for (int k = 0; k < RING_NODES; k += LANES) {
@@ -474,34 +493,34 @@ inline bool evaluateAt(const Positions &P, const RingParameters &p, const RingFo
     wrap(T.bFy);
     wrap(T.weight);
 
-    barrierWindow<false>(P, amp, T, 46, energy);
+    barrierWindow<false>(P, amp, T, 46, energy, 2);
     energy.ready = RING_NODES;
 
     // The forces, while the energy sum finishes the first loop's terms, adds the enclosed-area
-    // terms and then the cells.
+    // terms and then the cells, LANES at a time.
     const ForceTerms F = {V(0.5), V((S - p.enclRest[0]) * p.enclCoef[0]), V(p.enclCoef[1]), V(0.0)};
     M ok = eq(F.zero, F.zero);
-    int cell = -1;  // -1: the enclosed-area terms not added yet
+    const double dS = S - p.enclRest[0];
+    const double enclosed1 = (p.enclCoef[0] * dS) * dS, enclosed2 = p.enclCoef[1] * p.enclRest[0];
+    int cell = -1;  // -1: the enclosed-area terms are not added yet
     double E = 0.0;
     for (int n = 0; n < RING_NODES; n += LANES) {
         ok = both(ok, forceBlock(P, T, F, n, forces));
         if (energy.next < RING_NODES) {
             energy.advance(T, LANES);
+        } else if (cell < 0) {
+            E = enclosed1 + energy.E;
+            E = E + enclosed2;
+            cell = 0;
         } else {
-            if (cell < 0) {
-                const double dS = S - p.enclRest[0];
-                E = (p.enclCoef[0] * dS) * dS + energy.E;
-                E = E + p.enclCoef[1] * p.enclRest[0];
-                cell = 0;
-            }
-            for (int l = 0; l < LANES && cell < RING_NODES; ++l, ++cell) E = T.eCell[PAD + cell] + E;
+            for (int l = 0; l < LANES; ++l) E = T.eCell[PAD + cell + l] + E;
+            cell += LANES;
         }
     }
     if (cell < 0) {
         energy.nodesBefore(T, RING_NODES);
-        const double dS = S - p.enclRest[0];
-        E = (p.enclCoef[0] * dS) * dS + energy.E;
-        E = E + p.enclCoef[1] * p.enclRest[0];
+        E = enclosed1 + energy.E;
+        E = E + enclosed2;
         cell = 0;
     }
     for (; cell < RING_NODES; ++cell) E = T.eCell[PAD + cell] + E;
