@@ -154,7 +154,8 @@ TEST_P(KernelTest, EvaluationMatchesReference)
         GetParam().evaluateMeasured(ring.state(), ring.parameters(), got.forces(), got.measures());
         reference::evaluateRingMeasured(ring.state(), ring.parameters(), want.forces(), want.measures());
         std::ostringstream report;
-        const bool ok = agreeForces(report, got, want) & agreeMeasures(report, got, want);
+        const bool forcesAgree = agreeForces(report, got, want);  // both report their mismatches
+        const bool ok = agreeMeasures(report, got, want) && forcesAgree;
         if (!ok && ++failures <= 10) ADD_FAILURE() << ring.label << ":" << report.str();
     }
     EXPECT_EQ(failures, 0) << "rings whose evaluation differs from the reference";
@@ -209,7 +210,8 @@ TEST_P(KernelTest, RelaxationMatchesReference)
         gotOut.energy = gotEnergy;
         wantOut.energy = wantEnergy;
         std::ostringstream report;
-        bool ok = agreePositions(report, got, want) & agreeForces(report, gotOut, wantOut);
+        const bool positionsAgree = agreePositions(report, got, want);
+        bool ok = agreeForces(report, gotOut, wantOut) && positionsAgree;
         ok = agree(report, "accepted", &gotAccepted, &wantAccepted, 1) && ok;
         if (!ok && ++failures <= 10) ADD_FAILURE() << ring.label << " (run " << (index - 1) % 11 << "):" << report.str();
     }
@@ -227,7 +229,8 @@ TEST_P(KernelTest, MeasurementMatchesReferenceAndEvaluation)
         reference::measureRing(ring.state(), want.measures());
         GetParam().evaluateMeasured(ring.state(), ring.parameters(), evaluated.forces(), evaluated.measures());
         std::ostringstream report;
-        const bool ok = agreeMeasures(report, got, want) & agreeMeasures(report, evaluated, got);
+        const bool measuresAgree = agreeMeasures(report, got, want);
+        const bool ok = agreeMeasures(report, evaluated, got) && measuresAgree;
         if (!ok && ++failures <= 10) ADD_FAILURE() << ring.label << ":" << report.str();
     }
     EXPECT_EQ(failures, 0);
