@@ -34,11 +34,16 @@ inline const standin::Plugin &plugin(const std::string &name)
     return *slot;
 }
 
-// True when the CI environment variable says that every test must run.
+// True when the CI environment variable says that every test must run, unless this build
+// switched the Octave flavour off on purpose.
 inline bool inCi()
 {
+#ifdef RINGMECH_OCTAVE_SWITCHED_OFF
+    return false;
+#else
     const char *ci = std::getenv("CI");
     return ci && std::string(ci) == "true";
+#endif
 }
 
 // Skips the current test with a visible message, or fails it in CI.
