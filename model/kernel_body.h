@@ -352,9 +352,11 @@ inline void barrierWindow(const Positions &P, double amp, Terms &T, int first, E
                 g = ((slopeAmp * x) / den) / den;
             }
             // Past the exponential's range the barrier saturates: share amp, no force.
-            const M saturates = both(finite(s), ampFinite);
-            share = select(butNot(saturates, finite(share)), ampV, share);
-            g = select(butNot(saturates, finite(g)), zero, g);
+            if (!all(eq((share - share) + (g - g), zero))) {  // some share or g is not finite
+                const M saturates = both(finite(s), ampFinite);
+                share = select(butNot(saturates, finite(share)), ampV, share);
+                g = select(butNot(saturates, finite(g)), zero, g);
+            }
             const V Lx = load(T.dlx + kt), Ly = load(T.dly + kt), Lk = load(T.ll + kt);
             store(T.share[o] + at, share);
             store(T.gx[o] + at, BEHIND ? (g * Ly) / Lk : ((-g) * Ly) / Lk);
