@@ -12,14 +12,6 @@ void raise(const char *plugin, const char *mnemonic, const char *message)
     snprintf(identifier, sizeof identifier, "%s:%s", plugin, mnemonic);
     mexErrMsgIdAndTxt(identifier, "%s", message);
 }
-
-bool overlap(const mxArray *a, const mxArray *b)
-{
-    const uintptr_t pa = reinterpret_cast<uintptr_t>(mxGetPr(a));
-    const uintptr_t pb = reinterpret_cast<uintptr_t>(mxGetPr(b));
-    return pa < pb + mxGetNumberOfElements(b) * sizeof(double) &&
-           pb < pa + mxGetNumberOfElements(a) * sizeof(double);
-}
 }  // namespace
 
 void checkCounts(int nlhs, int resultCount, int nrhs, int argumentCount)
@@ -30,22 +22,28 @@ void checkCounts(int nlhs, int resultCount, int nrhs, int argumentCount)
 
 void checkArguments(const char *plugin, const Argument *arguments, int nrhs, const mxArray *prhs[])
 {
+    enum { MOST_ARGUMENTS = 32 };  // every plug-in has fewer; nrhs is already checked
+    uintptr_t begin[MOST_ARGUMENTS], end[MOST_ARGUMENTS];  // storage of each checked argument
     char message[256];
-    for (int k = 0; k < nrhs; ++k) {
+    for (int k = 0; k < nrhs && k < MOST_ARGUMENTS; ++k) {
         const Argument &a = arguments[k];
         const mxArray *p = prhs[k];
+        begin[k] = end[k] = 0;
         if (a.elements == 0) continue;
-        if (!mxIsDouble(p) || mxIsComplex(p) || mxIsSparse(p) || mxGetNumberOfElements(p) < a.elements) {
+        const size_t count = mxGetNumberOfElements(p);
+        if (!mxIsDouble(p) || mxIsComplex(p) || mxIsSparse(p) || count < a.elements) {
             snprintf(message, sizeof message,
                      "Argument %d (%s) must be a real double array with at least %zu element%s.",
                      k + 1, a.name, a.elements, a.elements == 1 ? "" : "s");
             raise(plugin, "invalidArgument", message);
         }
+        begin[k] = reinterpret_cast<uintptr_t>(mxGetPr(p));
+        end[k] = begin[k] + count * sizeof(double);
     }
-    for (int w = 0; w < nrhs; ++w) {
+    for (int w = 0; w < nrhs && w < MOST_ARGUMENTS; ++w) {
         if (!arguments[w].written) continue;
-        for (int k = 0; k < nrhs; ++k) {
-            if (k == w || arguments[k].elements == 0 || !overlap(prhs[w], prhs[k])) continue;
+        for (int k = 0; k < nrhs && k < MOST_ARGUMENTS; ++k) {
+            if (k == w || begin[k] == end[k] || !(begin[w] < end[k] && begin[k] < end[w])) continue;
             const int first = k < w ? k : w, second = k < w ? w : k;
             snprintf(message, sizeof message,
                      "Arguments %d (%s) and %d (%s) share storage; %s writes argument %d in "
