@@ -4,7 +4,8 @@ function ring_bench(pluginDir, emptyDir)
 %   benchmarks: RING_RELAX per step in calls of 1000 steps; the per-call cost of a 0-step
 %   call (argument checks included) against bench_empty_mex, which only creates the five
 %   results and takes every data pointer; and a vectorized m-code step (RING_STEP_MCODE plus
-%   the move and the projection). It prints the figures and the ratios.
+%   the move and the projection). Each figure is the best of several rounds, the two kinds
+%   of 0-step call taking turns. It prints the figures and the ratios.
 %
 %   octave-cli --no-gui --norc --no-history --eval ...
 %     "addpath('bench/octave'); ring_bench('build/octave', 'build/bench/octave')"
@@ -23,26 +24,11 @@ coef = {tension, u0, aLength, none, aCopy, u1, latRest, none, latRest, none, u2,
         bLength, u3, cellArea, pair, enclosed, 1, 1};
 stepLength = 5e-4;
 
-% ---- RING_RELAX, calls of 1000 steps ---------------------------------------------------------
-calls = 200;
-steps = 1000;
-elapsed = 0;
-for r = 1:calls
-  ax = ax0 * 1;  ay = ay0 * 1;  bx = bx0 * 1;  by = by0 * 1;  energy = Inf;  % fresh arrays
-  started = tic;
-  [~, ~, ~, ~, accepted] = RING_RELAX(ax, ay, bx, by, coef{:}, stepLength, steps, energy);
-  elapsed = elapsed + toc(started);
-  if accepted ~= 1
-    error('ring_bench: a step was rejected');
-  end
-end
-plugin_step = elapsed / (calls * steps);
-
 % ---- 0-step calls against the empty MEX file ---------------------------------------------------
 ax = ax0 * 1;  ay = ay0 * 1;  bx = bx0 * 1;  by = by0 * 1;  energy = Inf;
-n = 100000;
+n = 20000;
 best_call = Inf;  best_empty = Inf;
-for round = 1:5  % the best of five rounds of each, interleaved
+for pass = 1:10  % the best of ten rounds of each, interleaved
   started = tic;
   for r = 1:n
     [f1, f2, f3, f4, f5] = RING_RELAX(ax, ay, bx, by, coef{:}, stepLength, 0, energy);
@@ -53,6 +39,26 @@ for round = 1:5  % the best of five rounds of each, interleaved
     [f1, f2, f3, f4, f5] = bench_empty_mex(ax, ay, bx, by, coef{:}, stepLength, 0, energy);
   end
   best_empty = min(best_empty, toc(started) / n);
+end
+
+% ---- RING_RELAX, calls of 1000 steps ---------------------------------------------------------
+% The best of several rounds, so that other work on the machine shows as little as it can.
+rounds = 5;
+calls = 40;
+steps = 1000;
+plugin_step = Inf;
+for pass = 1:rounds
+  elapsed = 0;
+  for r = 1:calls
+    ax = ax0 * 1;  ay = ay0 * 1;  bx = bx0 * 1;  by = by0 * 1;  energy = Inf;  % fresh arrays
+    started = tic;
+    [~, ~, ~, ~, accepted] = RING_RELAX(ax, ay, bx, by, coef{:}, stepLength, steps, energy);
+    elapsed = elapsed + toc(started);
+    if accepted ~= 1
+      error('ring_bench: a step was rejected');
+    end
+  end
+  plugin_step = min(plugin_step, elapsed / (calls * steps));
 end
 
 % ---- The vectorized m-code step ---------------------------------------------------------------
@@ -76,25 +82,28 @@ if abs(E - energy) > 1e-9 * abs(energy) || max(abs([fax - gax, fay - gay, fbx - 
   error('ring_bench: the m-code step does not agree with RING_FORCES');
 end
 
-mcode_steps = 300;
-ax = ax0 * 1;  ay = ay0 * 1;  bx = bx0 * 1;  by = by0 * 1;
-threshold = Inf;
-started = tic;
-for r = 1:mcode_steps
-  [E, fax, fay, fbx, fby] = ring_step_mcode(ax, ay, bx, by, c);
-  if E > threshold || isnan(E)
-    error('ring_bench: an m-code step was rejected');
+mcode_steps = 100;
+mcode_step = Inf;
+for pass = 1:3
+  ax = ax0 * 1;  ay = ay0 * 1;  bx = bx0 * 1;  by = by0 * 1;
+  threshold = Inf;
+  started = tic;
+  for r = 1:mcode_steps
+    [E, fax, fay, fbx, fby] = ring_step_mcode(ax, ay, bx, by, c);
+    if E > threshold || isnan(E)
+      error('ring_bench: an m-code step was rejected');
+    end
+    threshold = E;
+    ax = ax + fax * stepLength;  ay = ay + fay * stepLength;
+    bx = bx + fbx * stepLength;  by = by + fby * stepLength;
+    rA = sqrt(ax .^ 2 + ay .^ 2);  out = rA > c.aRadiusMax;
+    ax(out) = c.aRadiusMax ./ rA(out) .* ax(out);  ay(out) = c.aRadiusMax ./ rA(out) .* ay(out);
+    rB = sqrt(bx .^ 2 + by .^ 2);  out = rB > c.bRadiusMax;
+    bx(out) = c.bRadiusMax ./ rB(out) .* bx(out);  by(out) = c.bRadiusMax ./ rB(out) .* by(out);
+    ax(left(ax(left) < 0)) = 0;  ax(right(ax(right) > 0)) = 0;
   end
-  threshold = E;
-  ax = ax + fax * stepLength;  ay = ay + fay * stepLength;
-  bx = bx + fbx * stepLength;  by = by + fby * stepLength;
-  rA = sqrt(ax .^ 2 + ay .^ 2);  out = rA > c.aRadiusMax;
-  ax(out) = c.aRadiusMax ./ rA(out) .* ax(out);  ay(out) = c.aRadiusMax ./ rA(out) .* ay(out);
-  rB = sqrt(bx .^ 2 + by .^ 2);  out = rB > c.bRadiusMax;
-  bx(out) = c.bRadiusMax ./ rB(out) .* bx(out);  by(out) = c.bRadiusMax ./ rB(out) .* by(out);
-  ax(left(ax(left) < 0)) = 0;  ax(right(ax(right) > 0)) = 0;
+  mcode_step = min(mcode_step, toc(started) / mcode_steps);
 end
-mcode_step = toc(started) / mcode_steps;
 
 printf('RING_RELAX, 1000-step calls:  %8.3f us per step  (%.0f steps/s)\n', ...
        plugin_step * 1e6, 1 / plugin_step);
