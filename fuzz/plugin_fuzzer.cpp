@@ -193,22 +193,6 @@ bool overlap(const Made &a, const Made &b)
     return pa < pb + b.array.size() * 8 && pb < pa + a.array.size() * 8;
 }
 
-std::string invalidMessage(int k, const Slot &s)
-{
-    return "Argument " + std::to_string(k + 1) + " (" + s.name +
-           ") must be a real double array with at least " + std::to_string(s.needed) +
-           (s.needed == 1 ? " element." : " elements.");
-}
-
-std::string sharedMessage(const PluginTable &t, int a, int b)
-{
-    const int first = std::min(a, b), second = std::max(a, b);
-    const int writes = t.slots[first].written ? first : second;
-    return "Arguments " + std::to_string(first + 1) + " (" + t.slots[first].name + ") and " +
-           std::to_string(second + 1) + " (" + t.slots[second].name + ") share storage; " +
-           t.name + " writes argument " + std::to_string(writes + 1) +
-           " in place, so pass arrays that no other argument shares.";
-}
 
 bool sameBits(const Values &a, const Values &b)
 {

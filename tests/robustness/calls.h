@@ -4,6 +4,7 @@
 #ifndef RINGMECH_TESTS_ROBUSTNESS_CALLS_H
 #define RINGMECH_TESTS_ROBUSTNESS_CALLS_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -94,6 +95,25 @@ inline const PluginTable &setupTable()
 inline std::vector<const PluginTable *> allTables()
 {
     return {&forcesTable(), &relaxTable(), &measureTable(), &setupTable()};
+}
+
+// The sentences the plug-ins refuse a bad or a shared argument with.
+inline std::string invalidMessage(int slot, const Slot &s)
+{
+    return "Argument " + std::to_string(slot + 1) + " (" + s.name +
+           ") must be a real double array with at least " + std::to_string(s.needed) +
+           (s.needed == 1 ? " element." : " elements.");
+}
+
+inline std::string sharedMessage(const PluginTable &t, int a, int b)
+{
+    const int first = std::min(a, b), second = std::max(a, b);
+    // The sentence names the written argument of the pair, the first one if both are.
+    const int writes = t.slots[first].written ? first : second;
+    return "Arguments " + std::to_string(first + 1) + " (" + t.slots[first].name + ") and " +
+           std::to_string(second + 1) + " (" + t.slots[second].name + ") share storage; " +
+           t.name + " writes argument " + std::to_string(writes + 1) +
+           " in place, so pass arrays that no other argument shares.";
 }
 
 #ifdef RINGMECH_STANDIN_DIR

@@ -21,23 +21,6 @@ const standin::Plugin &plugin(const PluginTable &t)
     return *p;
 }
 
-std::string invalidMessage(int slot, const Slot &s)
-{
-    return "Argument " + std::to_string(slot + 1) + " (" + s.name +
-           ") must be a real double array with at least " + std::to_string(s.needed) +
-           (s.needed == 1 ? " element." : " elements.");
-}
-
-std::string sharedMessage(const PluginTable &t, int a, int b)
-{
-    const int first = std::min(a, b), second = std::max(a, b);
-    // The sentence names the written argument of the pair, the first one if both are.
-    const int writes = t.slots[first].written ? first : second;
-    return "Arguments " + std::to_string(first + 1) + " (" + t.slots[first].name + ") and " +
-           std::to_string(second + 1) + " (" + t.slots[second].name + ") share storage; " +
-           t.name + " writes argument " + std::to_string(writes + 1) +
-           " in place, so pass arrays that no other argument shares.";
-}
 
 // Runs a call that must fail and checks identifier, message, that no array was created and
 // that no argument changed.
