@@ -59,6 +59,8 @@
 %   with them. Pass arrays that nothing else shares:
 %     - x = x0; RING_FORCES(x, ...) changes x0 too. So do slices and reshapes of x0
 %       such as x0(1:80), x0(:).' and reshape(x0, 80, 1), which share its storage.
+%     - Copying a cell array copies none of its arrays: after c = ring,
+%       RING_FORCES(c{:}, ...) changes the arrays in ring too.
 %     - Never a number or a matrix of numbers written in a function's code, such as
 %       x = [0, 1, ...]: the call changes the constant in the function's code for every
 %       later run of the function.

@@ -47,6 +47,8 @@
 %   changes with them. Pass arrays that nothing else shares:
 %     - x = x0; RING_RELAX(x, ...) changes x0 too. So do slices and reshapes of x0
 %       such as x0(1:80), x0(:).' and reshape(x0, 80, 1), which share its storage.
+%     - Copying a cell array copies none of its arrays: after c = ring,
+%       RING_RELAX(c{:}, ...) changes the arrays in ring too.
 %     - Never a number or a matrix of numbers written in a function's code: after
 %       e = 5; RING_RELAX(..., e) or RING_RELAX(..., 5) inside a function, the 5 in
 %       that function's code holds the new energy for every later run of the function.

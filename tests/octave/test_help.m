@@ -81,6 +81,13 @@ for k = 1:numel(variants)
   expect(~isequal(x0, before), 'variant %d of x = x0: RING_FORCES left x0 unchanged', k);
 end
 
+% Copying a cell array copies none of the arrays in it: the call changes both cells' arrays.
+c0 = fresh(ring);
+before = c0{1} * 1;
+c = c0;
+[f{1:5}] = RING_FORCES(c{:}, coefficients{:}, 0);
+expect(~isequal(c0{1}, before), 'c = c0 of a cell array: RING_FORCES left c0{1} unchanged');
+
 % x0 * 1 is a new array: x0 keeps its values, the copy receives the projected ring; and
 % it keeps -0 where x0 + 0 gives +0.
 x0 = ring{1} * 1;
