@@ -147,24 +147,20 @@ inline Edge lateralEdge(const Positions &P, int k)
 // ---- Evaluation -------------------------------------------------------------------------------
 //
 // Passes over blocks of LANES consecutive edges, cells or nodes, each formula exactly as the
-// straightforward loops write it: the geometry and energy terms of every edge (square roots,
-// no division), the barrier of window 1, the force coefficients (the divisions) and cells,
-// the barrier of window 2, then the forces on the nodes. Square roots and divisions of one
-// pass do not wait for one another, so the divider never idles. The energy and the enclosed
-// area are sums of terms in the straightforward loops' order, chains of dependent additions:
-// they advance a few terms per block, beside the vector work, as their terms become ready.
+// straightforward loops write it: the geometry, energy terms and force shares of edges 0..35,
+// the barrier of window 1, the same for the other edges, the cells, the barrier of window 2,
+// then the forces on the nodes. The energy and the enclosed area are sums of terms in the
+// straightforward loops' order, chains of dependent additions: they advance a few terms per
+// block, beside the vector work, as their terms become ready.
 
 // What the passes leave per edge, cell and node, in wrapped rows.
 struct Terms {
-    // Lateral edge k: edge vector, length, quarter term, spring extensions, energy, force share.
-    alignas(32) double dlx[SPAN], dly[SPAN], ll[SPAN], tl[SPAN], e1[SPAN], e2[SPAN], eLateral[SPAN];
-    alignas(32) double lFx[SPAN], lFy[SPAN];
-    // A-edge k: edge vector, length, quarter term, tension share, spring extensions, energies,
-    // force share (dax KA, KA day).
-    alignas(32) double dax[SPAN], day[SPAN], la[SPAN], ta[SPAN], tf[SPAN], d1[SPAN], d2[SPAN];
-    alignas(32) double eTension[SPAN], eSprings[SPAN], aFx[SPAN], aFy[SPAN];
-    // B-edge k: edge vector, length, quarter term, spring extension, energy, force share.
-    alignas(32) double dbx[SPAN], dby[SPAN], lb[SPAN], tb[SPAN], dB[SPAN], eB[SPAN], bFx[SPAN], bFy[SPAN];
+    // Lateral edge k: edge vector, length, quarter term, energy, force share.
+    alignas(32) double dlx[SPAN], dly[SPAN], ll[SPAN], tl[SPAN], eLateral[SPAN], lFx[SPAN], lFy[SPAN];
+    // A-edge k: length, quarter term, energies, force share (dax KA, KA day).
+    alignas(32) double la[SPAN], ta[SPAN], eTension[SPAN], eSprings[SPAN], aFx[SPAN], aFy[SPAN];
+    // B-edge k: length, quarter term, energy, force share.
+    alignas(32) double lb[SPAN], tb[SPAN], eB[SPAN], bFx[SPAN], bFy[SPAN];
     // Barrier pairs of window node i with its first, second and third lateral edge:
     // exponent, exponential, energy share and force on B[i].
     alignas(32) double s[3][SPAN], x[3][SPAN], share[3][SPAN], gx[3][SPAN], gy[3][SPAN];
@@ -215,7 +211,8 @@ struct EnergySum {
     void advance(const Terms &T, int count) { nodesBefore(T, next + count < ready ? next + count : ready); }
 };
 
-// Geometry and energy terms of lateral edge k, A-edge k and B-edge k, k..k+LANES-1.
+// Geometry, energy terms, force coefficients and force shares of lateral edge k, A-edge k and
+// B-edge k, k..k+LANES-1 (the B-edge spring is divided by the length twice).
 inline void geometryBlock(const Positions &P, const RingParameters &p, Terms &T, int k)
 {
     const int at = PAD + k;
@@ -228,9 +225,10 @@ inline void geometryBlock(const Positions &P, const RingParameters &p, Terms &T,
     store(T.dly + at, l.dy);
     store(T.ll + at, l.length);
     store(T.tl + at, l.quarter);
-    store(T.e1 + at, e1);
-    store(T.e2 + at, e2);
     store(T.eLateral + at, (latStiff2 * e2) * e2 + (latStiff1 * e1) * e1);
+    const V KL = ((latStiff2 + latStiff2) * e2 + (latStiff1 + latStiff1) * e1) / l.length;
+    store(T.lFx + at, l.dx * KL);
+    store(T.lFy + at, KL * l.dy);
 
     // A-edge: tension (quadratic below the short-edge threshold) and two springs.
     const Edge a = contourEdge(P.ax, P.ay, k);
@@ -246,51 +244,31 @@ inline void geometryBlock(const Positions &P, const RingParameters &p, Terms &T,
     }
     const V aStiff1 = load(p.aStiff1 + k), aStiff2 = load(p.aStiff2 + k);
     const V d1 = la - load(p.aRest1 + k), d2 = la - aRest2;
-    store(T.dax + at, a.dx);
-    store(T.day + at, a.dy);
     store(T.la + at, la);
     store(T.ta + at, a.quarter);
-    store(T.tf + at, tf);
-    store(T.d1 + at, d1);
-    store(T.d2 + at, d2);
     store(T.eTension + at, te);
     store(T.eSprings + at, (aStiff1 * d1) * d1 + (aStiff2 * d2) * d2);
+    const V KA = (((aStiff1 + aStiff1) * d1 + (aStiff2 + aStiff2) * d2) + tf) / la;
+    store(T.aFx + at, a.dx * KA);
+    store(T.aFy + at, KA * a.dy);
 
     // B-edge: spring and tension.
     const Edge b = contourEdge(P.bx, P.by, k);
     const V lb = b.length;
     const V bStiff = load(p.bStiff + k), bTension = load(p.bTension + k);
     const V dB = lb - load(p.bRest + k);
-    store(T.dbx + at, b.dx);
-    store(T.dby + at, b.dy);
     store(T.lb + at, lb);
     store(T.tb + at, b.quarter);
-    store(T.dB + at, dB);
     store(T.eB + at, (bStiff * dB) * dB + lb * bTension);
+    const V KB = (((bStiff + bStiff) * dB) / lb + bTension) / lb;
+    store(T.bFx + at, b.dx * KB);
+    store(T.bFy + at, KB * b.dy);
 }
 
-// Force coefficients and force shares of lateral edge k, A-edge k and B-edge k (the B-edge
-// spring is divided by the length twice), and the terms of cell k.
-inline void coefficientBlock(const RingParameters &p, Terms &T, int k)
+// The terms of cell k, k..k+LANES-1.
+inline void cellBlock(const RingParameters &p, Terms &T, int k)
 {
     const int at = PAD + k;
-    const V latStiff1 = load(p.latStiff1 + k), latStiff2 = load(p.latStiff2 + k);
-    const V ll = load(T.ll + at);
-    const V KL = ((latStiff2 + latStiff2) * load(T.e2 + at) + (latStiff1 + latStiff1) * load(T.e1 + at)) / ll;
-    store(T.lFx + at, load(T.dlx + at) * KL);
-    store(T.lFy + at, KL * load(T.dly + at));
-
-    const V aStiff1 = load(p.aStiff1 + k), aStiff2 = load(p.aStiff2 + k);
-    const V KA = (((aStiff1 + aStiff1) * load(T.d1 + at) + (aStiff2 + aStiff2) * load(T.d2 + at)) +
-                  load(T.tf + at)) / load(T.la + at);
-    store(T.aFx + at, load(T.dax + at) * KA);
-    store(T.aFy + at, KA * load(T.day + at));
-
-    const V bStiff = load(p.bStiff + k), lb = load(T.lb + at);
-    const V KB = (((bStiff + bStiff) * load(T.dB + at)) / lb + load(p.bTension + k)) / lb;
-    store(T.bFx + at, load(T.dbx + at) * KB);
-    store(T.bFy + at, KB * load(T.dby + at));
-
     // Cell k as the area pass sums it: a cell other than 0 enters its iteration holding
     // 0 - tL(k); cell 0 (redone after the pass) receives its share of lateral edge 0 last.
     const V cellArea = (load(T.ta + at) + (load(T.tl + at + 1) + (V(0.0) - load(T.tl + at)))) - load(T.tb + at);
@@ -380,7 +358,7 @@ inline double enclosedSum(const double *tb)
 }
 
 // Cell areas from the quarter terms, for the measurement (the evaluation forms them in
-// coefficientBlock and cellZero, with the same operations).
+// cellBlock and cellZero, with the same operations).
 inline void cellAreas(const double *ta, const double *tb, const double *tl, double *cellArea)
 {
     for (int k = 0; k < RING_NODES; k += LANES) {
@@ -464,27 +442,32 @@ inline bool evaluateAt(const Positions &P, const RingParameters &p, const RingFo
     Terms T;
     EnergySum energy;
     double S = 0.0;
-    for (int k = 0; k < RING_NODES; k += LANES) {
+    // Edges 0..35: all that window 1 needs. Node i's lateral term is that of edge i + 1: the
+    // energy is ready up to the block's last node, and waits at window 1.
+    int k = 0;
+    for (; k < 36; k += LANES) {
         geometryBlock(P, p, T, k);
         for (int l = 0; l < LANES; ++l) S = S + T.tb[PAD + k + l];
-        // Node i's lateral term is that of edge i + 1: ready up to the block's last node.
         energy.ready = k + LANES - 1 < 16 ? k + LANES - 1 : 16;
         energy.advance(T, LANES);
     }
-    wrap(T.dlx);
-    wrap(T.dly);
+    const double amp = BARRIER_AMPLITUDE * p.cellStiff[0];
+    barrierWindow<true>(P, amp, T, 16, energy, 0);
+
+    // The other edges, while the energy goes on up to window 2.
+    for (; k < RING_NODES; k += LANES) {
+        geometryBlock(P, p, T, k);
+        for (int l = 0; l < LANES; ++l) S = S + T.tb[PAD + k + l];
+        energy.ready = k + LANES - 1 < 46 ? k + LANES - 1 : 46;
+        energy.advance(T, 3);
+    }
     wrap(T.ll);
     wrap(T.tl);
     wrap(T.eLateral);
-    energy.ready = 16;
-
-    const double amp = BARRIER_AMPLITUDE * p.cellStiff[0];
-    barrierWindow<true>(P, amp, T, 16, energy, 0);  // the sum waits at node 16 meanwhile
-
-    energy.ready = 46;  // up to window 2
-    for (int k = 0; k < RING_NODES; k += LANES) {
-        coefficientBlock(p, T, k);
-        energy.advance(T, 2);
+    energy.ready = 46;
+    for (k = 0; k < RING_NODES; k += LANES) {
+        cellBlock(p, T, k);
+        energy.advance(T, 1);
     }
     cellZero(p, T);
     wrap(T.lFx);
