@@ -213,7 +213,7 @@ struct EnergySum {
 
 // Geometry, energy terms, force coefficients and force shares of lateral edge k, A-edge k and
 // B-edge k, k..k+LANES-1 (the B-edge spring is divided by the length twice).
-inline void geometryBlock(const Positions &P, const RingParameters &p, Terms &T, int k)
+__attribute__((always_inline)) inline void geometryBlock(const Positions &P, const RingParameters &p, Terms &T, int k)
 {
     const int at = PAD + k;
 
