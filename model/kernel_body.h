@@ -147,88 +147,98 @@ inline Edge lateralEdge(const Positions &P, int k)
 // ---- Evaluation -------------------------------------------------------------------------------
 //
 // Passes over blocks of LANES consecutive edges, cells or nodes, each formula exactly as the
-// straightforward loops write it: the geometry, energy terms and force shares of edges 0..35,
-// the barrier of window 1, the same for the other edges, the cells, the barrier of window 2,
-// then the forces on the nodes. The energy and the enclosed area are sums of terms in the
-// straightforward loops' order, chains of dependent additions: they advance a few terms per
-// block, beside the vector work, as their terms become ready.
+// straightforward loops write it: the lateral edges' geometry, the barrier of both windows,
+// the edges' energy terms and the first loop's forces, the cells, then the second loop's
+// forces. The first loop's forces (the edges' shares, then a window node's barrier pairs) go
+// straight into the caller's force arrays, where the last pass adds the second loop's, so that
+// what one call keeps on the stack stays small enough for the fastest cache. The energy and the enclosed area are sums of terms in
+// the straightforward loops' order, chains of dependent additions: they advance a few terms
+// per block, beside the vector work, as their terms become ready.
 
 // What the passes leave per edge, cell and node, in wrapped rows.
 struct Terms {
-    // Lateral edge k: edge vector, length, quarter term, energy, force share.
-    alignas(32) double dlx[SPAN], dly[SPAN], ll[SPAN], tl[SPAN], eLateral[SPAN], lFx[SPAN], lFy[SPAN];
-    // A-edge k: length, quarter term, energies, force share (dax KA, KA day).
-    alignas(32) double la[SPAN], ta[SPAN], eTension[SPAN], eSprings[SPAN], aFx[SPAN], aFy[SPAN];
-    // B-edge k: length, quarter term, energy, force share.
-    alignas(32) double lb[SPAN], tb[SPAN], eB[SPAN], bFx[SPAN], bFy[SPAN];
+    // Lateral edge k: edge vector and length (for the barrier), quarter term, energy.
+    alignas(32) double dlx[SPAN], dly[SPAN], ll[SPAN], tl[SPAN], eLateral[SPAN];
+    // A-edge k: quarter term, energies. B-edge k: quarter term, energy.
+    alignas(32) double ta[SPAN], eTension[SPAN], eSprings[SPAN], tb[SPAN], eB[SPAN];
     // Barrier pairs of window node i with its first, second and third lateral edge:
     // exponent, exponential, energy share and force on B[i].
     alignas(32) double s[3][SPAN], x[3][SPAN], share[3][SPAN], gx[3][SPAN], gy[3][SPAN];
-    // Cells: area, weight (cellArea - cellRest) * cellStiff, energy.
-    alignas(32) double cellArea[SPAN], weight[SPAN], eCell[SPAN];
+    // Cells: weight (cellArea - cellRest) * cellStiff, energy.
+    alignas(32) double weight[SPAN], eCell[SPAN];
+    // Node 0's start shares of A-edge 0 and B-edge 0, and its share of lateral edge 0.
+    double zeroShares[6];
 };
 
-inline bool inWindow(int i) { return (i >= 16 && i <= 34) || (i >= 46 && i <= 64); }
-
-// The energy as the straightforward loops add it up, a few terms at a time: per node i the
-// A-edge tension and springs, the B-edge term, the lateral term of edge i + 1 and, for a window
-// node, its barrier pairs; then the two enclosed-area terms; then the cells. The passes take it
+// The energy as the straightforward loops add it up: per node i the A-edge tension and
+// springs, the B-edge term, the lateral term of edge i + 1 and, for a window node, its
+// barrier pairs; then the two enclosed-area terms; then the cells. The passes take the sum
 // as far as their terms are ready, a few nodes per block, so that the additions run beside
 // the vector work.
+inline bool inWindow(int i) { return unsigned(i - 16) < 19u || unsigned(i - 46) < 19u; }
+
 struct EnergySum {
     double E = 0.0;
     int next = 0;   // first node whose terms are not added yet
     int ready = 0;  // the passes have computed the terms of the nodes before this one
 
-    template <bool WINDOW_NODES>
-    void nodes(const Terms &T, int end)
+    // Up to `count` more nodes, never past the ready ones.
+    __attribute__((always_inline)) void advance(const Terms &T, int count)
     {
+        const int end = next + count < ready ? next + count : ready;
         for (; next < end; ++next) {
             const int at = PAD + next;
             E = E + T.eTension[at];
             E = T.eSprings[at] + E;
             E = T.eB[at] + E;
             E = T.eLateral[at + 1] + E;
-            if (WINDOW_NODES) {
+            if (inWindow(next)) {
                 E = E + T.share[0][at];
                 E = E + T.share[1][at];
                 E = E + T.share[2][at];
             }
         }
     }
-    // The nodes before `end`, split where the windows begin and end.
-    void nodesBefore(const Terms &T, int end)
-    {
-        while (next < end) {
-            const int n = next;
-            const int stop = n < 16 ? 16 : n < 35 ? 35 : n < 46 ? 46 : n < 65 ? 65 : RING_NODES;
-            const int e = stop < end ? stop : end;
-            if ((n >= 16 && n < 35) || (n >= 46 && n < 65)) nodes<true>(T, e);
-            else nodes<false>(T, e);
-        }
-    }
-    // Up to `count` more nodes, never past the ready ones.
-    void advance(const Terms &T, int count) { nodesBefore(T, next + count < ready ? next + count : ready); }
+    bool done() const { return next == RING_NODES; }
 };
 
-// Geometry, energy terms, force coefficients and force shares of lateral edge k, A-edge k and
-// B-edge k, k..k+LANES-1 (the B-edge spring is divided by the length twice).
-__attribute__((always_inline)) inline void geometryBlock(const Positions &P, const RingParameters &p, Terms &T, int k)
+// Lateral edges k..k+LANES-1: vector, length and quarter term, for the barrier first.
+inline void lateralBlock(const Positions &P, Terms &T, int k)
 {
     const int at = PAD + k;
-
-    // Lateral edge: two springs.
     const Edge l = lateralEdge(P, k);
-    const V latStiff1 = load(p.latStiff1 + k), latStiff2 = load(p.latStiff2 + k);
-    const V e1 = l.length - load(p.latRest1 + k), e2 = l.length - load(p.latRest2 + k);
     store(T.dlx + at, l.dx);
     store(T.dly + at, l.dy);
     store(T.ll + at, l.length);
     store(T.tl + at, l.quarter);
+}
+
+// The first loop's force shares of the contour edges of the block before (dax KA, KA day,
+// dbx KB, KB dby), for the end shares of node k, the block's first node.
+struct EdgeShares {
+    V aFx, aFy, bFx, bFy;
+};
+
+// Geometry, energy terms, force coefficients of lateral edge k, A-edge k and B-edge k,
+// k..k+LANES-1 (the B-edge spring is divided by the length twice), and the first loop's
+// force on each node n of the block, in the order that loop reaches it: the end share of
+// contour edge n - 1 and the share of lateral edge n, then the start share of edge n, then
+// for a window node its barrier pairs. Node 0 gets its start share first; its lane is redone
+// when the last edges are known.
+__attribute__((always_inline)) inline void geometryBlock(const Positions &P, const RingParameters &p, Terms &T,
+                                                         int k, EdgeShares &before, const RingForces &forces,
+                                                         const RingMeasures *measured)
+{
+    const int at = PAD + k;
+    const V zero(0.0);
+
+    // Lateral edge (its geometry from lateralBlock): two springs.
+    const V ll = load(T.ll + at), dlx = load(T.dlx + at), dly = load(T.dly + at);
+    const V latStiff1 = load(p.latStiff1 + k), latStiff2 = load(p.latStiff2 + k);
+    const V e1 = ll - load(p.latRest1 + k), e2 = ll - load(p.latRest2 + k);
     store(T.eLateral + at, (latStiff2 * e2) * e2 + (latStiff1 * e1) * e1);
-    const V KL = ((latStiff2 + latStiff2) * e2 + (latStiff1 + latStiff1) * e1) / l.length;
-    store(T.lFx + at, l.dx * KL);
-    store(T.lFy + at, KL * l.dy);
+    const V KL = ((latStiff2 + latStiff2) * e2 + (latStiff1 + latStiff1) * e1) / ll;
+    const V lFx = dlx * KL, lFy = KL * dly;
 
     // A-edge: tension (quadratic below the short-edge threshold) and two springs.
     const Edge a = contourEdge(P.ax, P.ay, k);
@@ -244,58 +254,89 @@ __attribute__((always_inline)) inline void geometryBlock(const Positions &P, con
     }
     const V aStiff1 = load(p.aStiff1 + k), aStiff2 = load(p.aStiff2 + k);
     const V d1 = la - load(p.aRest1 + k), d2 = la - aRest2;
-    store(T.la + at, la);
     store(T.ta + at, a.quarter);
     store(T.eTension + at, te);
     store(T.eSprings + at, (aStiff1 * d1) * d1 + (aStiff2 * d2) * d2);
     const V KA = (((aStiff1 + aStiff1) * d1 + (aStiff2 + aStiff2) * d2) + tf) / la;
-    store(T.aFx + at, a.dx * KA);
-    store(T.aFy + at, KA * a.dy);
+    const V aFx = a.dx * KA, aFy = KA * a.dy;
 
     // B-edge: spring and tension.
     const Edge b = contourEdge(P.bx, P.by, k);
     const V lb = b.length;
     const V bStiff = load(p.bStiff + k), bTension = load(p.bTension + k);
     const V dB = lb - load(p.bRest + k);
-    store(T.lb + at, lb);
     store(T.tb + at, b.quarter);
     store(T.eB + at, (bStiff * dB) * dB + lb * bTension);
     const V KB = (((bStiff + bStiff) * dB) / lb + bTension) / lb;
-    store(T.bFx + at, b.dx * KB);
-    store(T.bFy + at, KB * b.dy);
+    const V bFx = b.dx * KB, bFy = KB * b.dy;
+
+    // The first loop's forces on the block's nodes: edge n - 1 is the lane before in this
+    // block, or the last lane of the block before.
+    store(forces.fax + k, aFx + ((zero - shiftIn(before.aFx, aFx)) + lFx));
+    store(forces.fay + k, aFy + ((zero - shiftIn(before.aFy, aFy)) + lFy));
+    V fbx = bFx + ((zero - shiftIn(before.bFx, bFx)) - lFx);
+    V fby = bFy + ((zero - shiftIn(before.bFy, bFy)) - lFy);
+    // Then, for a window node, its barrier pairs edge after edge.
+    const bool w1 = k + LANES > 16 && k <= 34, w2 = k + LANES > 46 && k <= 64;
+    if (w1 || w2) {
+        const M window = w1 ? butNot(firstLanes(35 - k), firstLanes(16 - k))
+                            : butNot(firstLanes(65 - k), firstLanes(46 - k));
+        V wx = fbx, wy = fby;
+        for (int o = 0; o < 3; ++o) {
+            wx = load(T.gx[o] + at) + wx;
+            wy = load(T.gy[o] + at) + wy;
+        }
+        fbx = select(window, wx, fbx);
+        fby = select(window, wy, fby);
+    }
+    store(forces.fbx + k, fbx);
+    store(forces.fby + k, fby);
+    before = {aFx, aFy, bFx, bFy};
+    if (k == 0) {  // node 0, once the shares of edge 79 are known
+        double *z = T.zeroShares;
+        z[0] = lane0(aFx), z[1] = lane0(aFy), z[2] = lane0(bFx), z[3] = lane0(bFy);
+        z[4] = lane0(lFx), z[5] = lane0(lFy);
+    }
+    if (measured) {
+        store(measured->aLength + k, la);
+        store(measured->bLength + k, lb);
+    }
+}
+
+// Node 0's first-loop force: its start shares first (iteration 0), then in iteration 79 the
+// end shares of edge 79 and the share of lateral edge 0.
+inline void nodeZero(const Terms &T, const EdgeShares &last, const RingForces &forces)
+{
+    const double *z = T.zeroShares;
+    forces.fax[0] = ((z[0] + 0.0) - lastLane(last.aFx)) + z[4];
+    forces.fay[0] = ((z[1] + 0.0) - lastLane(last.aFy)) + z[5];
+    forces.fbx[0] = ((z[2] + 0.0) - lastLane(last.bFx)) - z[4];
+    forces.fby[0] = ((z[3] + 0.0) - lastLane(last.bFy)) - z[5];
 }
 
 // The terms of cell k, k..k+LANES-1.
-inline void cellBlock(const RingParameters &p, Terms &T, int k)
+inline void cellBlock(const RingParameters &p, Terms &T, int k, const RingMeasures *measured)
 {
     const int at = PAD + k;
     // Cell k as the area pass sums it: a cell other than 0 enters its iteration holding
-    // 0 - tL(k); cell 0 (redone after the pass) receives its share of lateral edge 0 last.
-    const V cellArea = (load(T.ta + at) + (load(T.tl + at + 1) + (V(0.0) - load(T.tl + at)))) - load(T.tb + at);
+    // 0 - tL(k); cell 0 receives its share of lateral edge 0 last.
+    V cellArea = (load(T.ta + at) + (load(T.tl + at + 1) + (V(0.0) - load(T.tl + at)))) - load(T.tb + at);
+    if (k == 0) {
+        const V zeroCell = ((load(T.ta + at) + (load(T.tl + at + 1) + V(0.0))) - load(T.tb + at)) - load(T.tl + at);
+        cellArea = select(firstLanes(1), zeroCell, cellArea);
+    }
     const V cellStiff = load(p.cellStiff + k);
     const V dA = cellArea - load(p.cellRest + k);
-    store(T.cellArea + at, cellArea);
     store(T.weight + at, dA * cellStiff);
     store(T.eCell + at, (cellStiff * dA) * dA);
-}
-
-inline void cellZero(const RingParameters &p, Terms &T)
-{
-    const int at = PAD;
-    T.cellArea[at] = ((T.ta[at] + (T.tl[at + 1] + 0.0)) - T.tb[at]) - T.tl[at];
-    const double dA = T.cellArea[at] - p.cellRest[0];
-    T.weight[at] = dA * p.cellStiff[0];
-    T.eCell[at] = (p.cellStiff[0] * dA) * dA;
+    if (measured) store(measured->cellArea + k, cellArea);
 }
 
 // The crossing barrier of one window: nodes first..first+18, B[i] against the lateral edges
 // k = i - o (window 1, behind) or k = i + o (window 2, ahead), o = 1, 2, 3, in stages over all
 // pairs of the window (distances, exponentials, shares and forces) so that the pairs overlap.
-// The last vector's extra lane is computed and never used; the force rows are cleared around
-// the window for the blocks of nodes that straddle its ends.
 template <bool BEHIND>
-inline void barrierWindow(const Positions &P, double amp, Terms &T, int first, EnergySum &energy,
-                          int nodesPerRow)
+inline void barrierWindow(const Positions &P, double amp, Terms &T, int first)
 {
     const int last = first + WINDOW;  // one past the last window node
     for (int o = 0; o < 3; ++o) {
@@ -306,13 +347,11 @@ inline void barrierWindow(const Positions &P, double amp, Terms &T, int first, E
             const V d = c / Lk;  // signed distance of B[i], positive left of A[k] -> B[k]
             store(T.s[o] + at, BEHIND ? d * V(BARRIER_SLOPE) : (-d) * V(BARRIER_SLOPE));
         }
-        energy.advance(T, nodesPerRow);
     }
     for (int o = 0; o < 3; ++o) {
         for (int i = first; i < last; i += LANES) {
             store(T.x[o] + PAD + i, expLanes(load(T.s[o] + PAD + i)));
         }
-        energy.advance(T, nodesPerRow);
     }
     const V ampV(amp), slopeAmp(BARRIER_SLOPE * amp), one(1.0), zero(0.0);
     const M ampFinite = finite(ampV);
@@ -340,8 +379,9 @@ inline void barrierWindow(const Positions &P, double amp, Terms &T, int first, E
             store(T.gx[o] + at, BEHIND ? (g * Ly) / Lk : ((-g) * Ly) / Lk);
             store(T.gy[o] + at, BEHIND ? ((-g) * Lx) / Lk : (g * Lx) / Lk);
         }
-        energy.advance(T, nodesPerRow);
     }
+    // The force rows are cleared around the window for the blocks of nodes that straddle its
+    // ends (the last vector's extra lane is computed and never used).
     const int end = first + (WINDOW + LANES - 1) / LANES * LANES;
     for (int o = 0; o < 3; ++o) {
         for (int i = first / LANES * LANES; i < first; ++i) T.gx[o][PAD + i] = T.gy[o][PAD + i] = 0.0;
@@ -358,7 +398,7 @@ inline double enclosedSum(const double *tb)
 }
 
 // Cell areas from the quarter terms, for the measurement (the evaluation forms them in
-// cellBlock and cellZero, with the same operations).
+// cellBlock, with the same operations).
 inline void cellAreas(const double *ta, const double *tb, const double *tl, double *cellArea)
 {
     for (int k = 0; k < RING_NODES; k += LANES) {
@@ -368,11 +408,8 @@ inline void cellAreas(const double *ta, const double *tb, const double *tl, doub
     cellArea[PAD] = ((ta[PAD] + (tl[PAD + 1] + 0.0)) - tb[PAD]) - tl[PAD];
 }
 
-// The forces on A[n] and B[n] for n = k..k+LANES-1. The first loop's shares, each added to
-// the cleared force in the order that loop reaches the node (the end share of edge n - 1 and
-// the share of lateral edge n in iteration n - 1, then the start share of edge n and the
-// barrier pairs in iteration n; node 0 gets its start share first, in iteration 0); then the
-// second loop's shares of cells n - 1 and n and of the enclosed area.
+// The second loop's forces on A[n] and B[n] for n = k..k+LANES-1: the shares of cells n - 1
+// and n and of the enclosed area, subtracted from what the first loop left in the arrays.
 struct ForceTerms {
     V half, q, c1, zero;
 };
@@ -381,37 +418,8 @@ inline M forceBlock(const Positions &P, const Terms &T, const ForceTerms &F, int
                     const RingForces &forces)
 {
     const int at = PAD + k;
-    V fax = load(T.aFx + at) + ((F.zero - load(T.aFx + at - 1)) + load(T.lFx + at));
-    V fay = load(T.aFy + at) + ((F.zero - load(T.aFy + at - 1)) + load(T.lFy + at));
-    V fbx = load(T.bFx + at) + ((F.zero - load(T.bFx + at - 1)) - load(T.lFx + at));
-    V fby = load(T.bFy + at) + ((F.zero - load(T.bFy + at - 1)) - load(T.lFy + at));
-    if (k == 0) {  // node 0 in lane 0
-        double first[LANES];
-        store(first, fax);
-        first[0] = ((T.aFx[at] + 0.0) - T.aFx[at - 1]) + T.lFx[at];
-        fax = load(first);
-        store(first, fay);
-        first[0] = ((T.aFy[at] + 0.0) - T.aFy[at - 1]) + T.lFy[at];
-        fay = load(first);
-        store(first, fbx);
-        first[0] = ((T.bFx[at] + 0.0) - T.bFx[at - 1]) - T.lFx[at];
-        fbx = load(first);
-        store(first, fby);
-        first[0] = ((T.bFy[at] + 0.0) - T.bFy[at - 1]) - T.lFy[at];
-        fby = load(first);
-    }
-    const bool w1 = k + LANES > 16 && k <= 34, w2 = k + LANES > 46 && k <= 64;
-    if (w1 || w2) {
-        const M window = w1 ? butNot(firstLanes(35 - k), firstLanes(16 - k))
-                            : butNot(firstLanes(65 - k), firstLanes(46 - k));
-        V wx = fbx, wy = fby;
-        for (int o = 0; o < 3; ++o) {
-            wx = load(T.gx[o] + at) + wx;
-            wy = load(T.gy[o] + at) + wy;
-        }
-        fbx = select(window, wx, fbx);
-        fby = select(window, wy, fby);
-    }
+    V fax = load(forces.fax + k), fay = load(forces.fay + k);
+    V fbx = load(forces.fbx + k), fby = load(forces.fby + k);
     const V wi = load(T.weight + at - 1), wn = load(T.weight + at);
     const V axi = load(P.ax + at - 1), ayi = load(P.ay + at - 1);
     const V bxi = load(P.bx + at - 1), byi = load(P.by + at - 1);
@@ -441,48 +449,33 @@ inline bool evaluateAt(const Positions &P, const RingParameters &p, const RingFo
 {
     Terms T;
     EnergySum energy;
+    EdgeShares before = {V(0.0), V(0.0), V(0.0), V(0.0)};
     double S = 0.0;
-    // Edges 0..35: all that window 1 needs. Node i's lateral term is that of edge i + 1: the
-    // energy is ready up to the block's last node, and waits at window 1.
-    int k = 0;
-    for (; k < 36; k += LANES) {
-        geometryBlock(P, p, T, k);
-        for (int l = 0; l < LANES; ++l) S = S + T.tb[PAD + k + l];
-        energy.ready = k + LANES - 1 < 16 ? k + LANES - 1 : 16;
-        energy.advance(T, LANES);
-    }
-    const double amp = BARRIER_AMPLITUDE * p.cellStiff[0];
-    barrierWindow<true>(P, amp, T, 16, energy, 0);
-
-    // The other edges, while the energy goes on up to window 2.
-    for (; k < RING_NODES; k += LANES) {
-        geometryBlock(P, p, T, k);
-        for (int l = 0; l < LANES; ++l) S = S + T.tb[PAD + k + l];
-        energy.ready = k + LANES - 1 < 46 ? k + LANES - 1 : 46;
-        energy.advance(T, 3);
-    }
+    // The lateral edges, then the barrier of both windows, which the energy of the window
+    // nodes waits for; then the other edges block after block, while the energy goes on.
+    for (int k = 0; k < RING_NODES; k += LANES) lateralBlock(P, T, k);
+    wrap(T.dlx);
+    wrap(T.dly);
     wrap(T.ll);
     wrap(T.tl);
+    const double amp = BARRIER_AMPLITUDE * p.cellStiff[0];
+    barrierWindow<true>(P, amp, T, 16);
+    barrierWindow<false>(P, amp, T, 46);
+    for (int k = 0; k < RING_NODES; k += LANES) {
+        geometryBlock(P, p, T, k, before, forces, measured);
+        for (int l = 0; l < LANES; ++l) S = S + T.tb[PAD + k + l];
+        energy.ready = k + LANES - 1;
+        energy.advance(T, 4);
+    }
+    nodeZero(T, before, forces);
     wrap(T.eLateral);
-    energy.ready = 46;
-    for (k = 0; k < RING_NODES; k += LANES) {
-        cellBlock(p, T, k);
+    energy.ready = RING_NODES;
+    for (int k = 0; k < RING_NODES; k += LANES) {
+        cellBlock(p, T, k, measured);
         energy.advance(T, 1);
     }
-    cellZero(p, T);
-    wrap(T.lFx);
-    wrap(T.lFy);
-    wrap(T.aFx);
-    wrap(T.aFy);
-    wrap(T.bFx);
-    wrap(T.bFy);
     wrap(T.weight);
 
-    barrierWindow<false>(P, amp, T, 46, energy, 2);
-    energy.ready = RING_NODES;
-
-    // The forces, while the energy sum finishes the first loop's terms, adds the enclosed-area
-    // terms and then the cells, LANES at a time.
     const ForceTerms F = {V(0.5), V((S - p.enclRest[0]) * p.enclCoef[0]), V(p.enclCoef[1]), V(0.0)};
     M ok = eq(F.zero, F.zero);
     const double dS = S - p.enclRest[0];
@@ -491,7 +484,7 @@ inline bool evaluateAt(const Positions &P, const RingParameters &p, const RingFo
     double E = 0.0;
     for (int n = 0; n < RING_NODES; n += LANES) {
         ok = both(ok, forceBlock(P, T, F, n, forces));
-        if (energy.next < RING_NODES) {
+        if (!energy.done()) {
             energy.advance(T, LANES);
         } else if (cell < 0) {
             E = enclosed1 + energy.E;
@@ -503,7 +496,7 @@ inline bool evaluateAt(const Positions &P, const RingParameters &p, const RingFo
         }
     }
     if (cell < 0) {
-        energy.nodesBefore(T, RING_NODES);
+        energy.advance(T, RING_NODES);
         E = enclosed1 + energy.E;
         E = E + enclosed2;
         cell = 0;
@@ -512,12 +505,7 @@ inline bool evaluateAt(const Positions &P, const RingParameters &p, const RingFo
     *forces.energy = E;
 
     if (measured) {
-        for (int j = 0; j < RING_NODES; j += LANES) {
-            store(measured->aLength + j, load(T.la + PAD + j));
-            store(measured->bLength + j, load(T.lb + PAD + j));
-            store(measured->latLength + j, load(T.ll + PAD + j + 1));
-            store(measured->cellArea + j, load(T.cellArea + PAD + j));
-        }
+        for (int j = 0; j < RING_NODES; j += LANES) store(measured->latLength + j, load(T.ll + PAD + j + 1));
         *measured->enclosedArea = S;
     }
     return all(ok);

@@ -25,6 +25,9 @@ inline bool any(M m) { return m; }
 inline bool all(M m) { return m; }
 inline M firstLanes(int count) { return count > 0; }
 inline double lane0(V v) { return v; }
+inline double lastLane(V v) { return v; }
+// The last lane of `before`, then the lanes of `v` but its last.
+inline V shiftIn(V before, V) { return before; }
 
 inline unsigned long long bitsOf(double v)
 {
@@ -93,6 +96,9 @@ inline bool any(M m) { return _mm_movemask_pd(m.v) != 0; }
 inline bool all(M m) { return _mm_movemask_pd(m.v) == 3; }
 inline M firstLanes(int count) { return lt(_mm_set_pd(1.0, 0.0), V(static_cast<double>(count))); }
 inline double lane0(V v) { return _mm_cvtsd_f64(v.v); }
+inline double lastLane(V v) { return _mm_cvtsd_f64(_mm_unpackhi_pd(v.v, v.v)); }
+// The last lane of `before`, then the lanes of `v` but its last.
+inline V shiftIn(V before, V v) { return _mm_shuffle_pd(before.v, v.v, 0x1); }
 
 inline void lookup(V t, const double (*table)[2], V &h, V &l)
 {
@@ -148,6 +154,16 @@ inline M firstLanes(int count)
     return lt(_mm256_set_pd(3.0, 2.0, 1.0, 0.0), V(static_cast<double>(count)));
 }
 inline double lane0(V v) { return _mm256_cvtsd_f64(v.v); }
+inline double lastLane(V v)
+{
+    const __m128d high = _mm256_extractf128_pd(v.v, 1);
+    return _mm_cvtsd_f64(_mm_unpackhi_pd(high, high));
+}
+// The last lane of `before`, then the lanes of `v` but its last.
+inline V shiftIn(V before, V v)
+{
+    return _mm256_shuffle_pd(_mm256_permute2f128_pd(before.v, v.v, 0x21), v.v, 0x5);
+}
 
 inline void lookup(V t, const double (*table)[2], V &h, V &l)
 {
