@@ -542,16 +542,25 @@ inline void radiusLimit(V &x, V &y, V limit, V within)
     }
 }
 
-// Projects LANES nodes from j in place in the rows ax, ay, bx, by (caller arrays or wrapped
-// rows at an offset).
-inline void projectBlock(double *ax, double *ay, double *bx, double *by, int j,
-                         const RingParameters &parameters)
+// The two radius limits and their bounds, read once per call.
+struct RadiusLimits {
+    V aMax, aWithin, bMax, bWithin;
+};
+
+inline RadiusLimits radiusLimits(const RingParameters &parameters)
 {
     const double aMax = parameters.aRadiusMax[0], bMax = parameters.bRadiusMax[0];
+    return {V(aMax), V(certainlyWithin(aMax)), V(bMax), V(certainlyWithin(bMax))};
+}
+
+// Projects LANES nodes from j in place in the rows ax, ay, bx, by (caller arrays or wrapped
+// rows at an offset).
+inline void projectBlock(double *ax, double *ay, double *bx, double *by, int j, const RadiusLimits &limits)
+{
     const V zero(0.0);
     V x = load(ax + j), y = load(ay + j), u = load(bx + j), v = load(by + j);
-    radiusLimit(x, y, V(aMax), V(certainlyWithin(aMax)));
-    radiusLimit(u, v, V(bMax), V(certainlyWithin(bMax)));
+    radiusLimit(x, y, limits.aMax, limits.aWithin);
+    radiusLimit(u, v, limits.bMax, limits.bWithin);
     // Nodes 0..39 keep x >= 0, nodes 40..79 x <= 0: a strict comparison, then +0.
     x = select(j < RING_NODES / 2 ? lt(x, zero) : gt(x, zero), zero, x);
     store(ax + j, x);
@@ -562,8 +571,8 @@ inline void projectBlock(double *ax, double *ay, double *bx, double *by, int j,
 
 void project(const RingState &state, const RingParameters &parameters)
 {
-    for (int j = 0; j < RING_NODES; j += LANES)
-        projectBlock(state.ax, state.ay, state.bx, state.by, j, parameters);
+    const RadiusLimits limits = radiusLimits(parameters);
+    for (int j = 0; j < RING_NODES; j += LANES) projectBlock(state.ax, state.ay, state.bx, state.by, j, limits);
 }
 
 // ---- Relaxation ---------------------------------------------------------------------------
@@ -578,6 +587,7 @@ void relax(const RingState &state, const RingParameters &parameters, double step
     const RingForces stepForces = {forces.fax, forces.fay, forces.fbx, forces.fby, energy};
     Positions P(state);
     const V h(stepLength);
+    const RadiusLimits limits = radiusLimits(parameters);
     double threshold = *energy;
     double counter = 0.0;
     while (stepCount > counter) {  // NaN ends the loop too
@@ -595,7 +605,7 @@ void relax(const RingState &state, const RingParameters &parameters, double step
             store(P.ay + at, load(P.ay + at) + load(forces.fay + k) * h);
             store(P.bx + at, load(P.bx + at) + load(forces.fbx + k) * h);
             store(P.by + at, load(P.by + at) + load(forces.fby + k) * h);
-            projectBlock(P.ax + PAD, P.ay + PAD, P.bx + PAD, P.by + PAD, k, parameters);
+            projectBlock(P.ax + PAD, P.ay + PAD, P.bx + PAD, P.by + PAD, k, limits);
         }
         P.wrapAll();
         threshold = *energy;
