@@ -151,9 +151,9 @@ inline Edge lateralEdge(const Positions &P, int k)
 // the edges' energy terms and the first loop's forces, the cells, then the second loop's
 // forces. The first loop's forces (the edges' shares, then a window node's barrier pairs) go
 // straight into the caller's force arrays, where the last pass adds the second loop's, so that
-// what one call keeps on the stack stays small enough for the fastest cache. The energy and the enclosed area are sums of terms in
-// the straightforward loops' order, chains of dependent additions: they advance a few terms
-// per block, beside the vector work, as their terms become ready.
+// what one call keeps on the stack stays small. The energy and the enclosed area are sums of
+// terms in the straightforward loops' order, chains of dependent additions: they advance a few
+// terms per block, beside the vector work, as their terms become ready.
 
 // What the passes leave per edge, cell and node, in wrapped rows.
 struct Terms {
@@ -225,8 +225,9 @@ struct EdgeShares {
 // contour edge n - 1 and the share of lateral edge n, then the start share of edge n, then
 // for a window node its barrier pairs. Node 0 gets its start share first; its lane is redone
 // when the last edges are known.
-__attribute__((always_inline)) inline void geometryBlock(const Positions &P, const RingParameters &p, Terms &T,
-                                                         int k, EdgeShares &before, const RingForces &forces,
+__attribute__((always_inline)) inline void geometryBlock(const Positions &P, const RingParameters &p,
+                                                         Terms &T, int k, EdgeShares &before,
+                                                         const RingForces &forces,
                                                          const RingMeasures *measured)
 {
     const int at = PAD + k;
@@ -454,8 +455,6 @@ inline bool evaluateAt(const Positions &P, const RingParameters &p, const RingFo
     // The lateral edges, then the barrier of both windows, which the energy of the window
     // nodes waits for; then the other edges block after block, while the energy goes on.
     for (int k = 0; k < RING_NODES; k += LANES) lateralBlock(P, T, k);
-    wrap(T.dlx);
-    wrap(T.dly);
     wrap(T.ll);
     wrap(T.tl);
     const double amp = BARRIER_AMPLITUDE * p.cellStiff[0];
