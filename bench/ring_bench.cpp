@@ -39,8 +39,10 @@ void evaluate(int kernel, BenchRing &r, Forces &f)
 
 void relax(int kernel, BenchRing &r, double steps, double *energy, Forces &f, double *accepted)
 {
+    double moved = 0.0;
     if (kernel < 0)
-        reference::relaxRing(r.state(), r.parameters(), r.stepLength, steps, energy, f.record(), accepted);
+        reference::relaxRing(r.state(), r.parameters(), r.stepLength, steps, energy, f.record(), accepted,
+                             &moved);
     else
         relaxRingWith(static_cast<RingKernel>(kernel), r.state(), r.parameters(), r.stepLength, steps,
                       energy, f.record(), accepted);

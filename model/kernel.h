@@ -17,7 +17,8 @@ extern const double EXP_TABLE[64][2];
                   const RingForces &forces, const RingMeasures *measured);                    \
     void project(const RingState &state, const RingParameters &parameters);                   \
     void relax(const RingState &state, const RingParameters &parameters, double stepLength,   \
-               double stepCount, double *energy, const RingForces &forces, double *accepted); \
+               double stepCount, double *energy, const RingForces &forces, double *accepted,   \
+               double *acceptedSteps);                                                         \
     void measure(const RingState &state, const RingMeasures &measures);                       \
     void exponentials(const double *x, double *y, int count);
 

@@ -579,9 +579,11 @@ void project(const RingState &state, const RingParameters &parameters)
 // The descent works on the ring in wrapped rows on the stack and leaves it in the caller's
 // arrays when it returns; the forces and the energy go to the caller's arrays every step.
 void relax(const RingState &state, const RingParameters &parameters, double stepLength,
-           double stepCount, double *energy, const RingForces &forces, double *accepted)
+           double stepCount, double *energy, const RingForces &forces, double *accepted,
+           double *acceptedSteps)
 {
     *accepted = 1.0;
+    if (acceptedSteps) *acceptedSteps = 0.0;
     if (!(stepCount > 0.0)) return;  // no step: nothing is read or written
     const RingForces stepForces = {forces.fax, forces.fay, forces.fbx, forces.fby, energy};
     Positions P(state);
@@ -589,6 +591,7 @@ void relax(const RingState &state, const RingParameters &parameters, double step
     const RadiusLimits limits = radiusLimits(parameters);
     double threshold = *energy;
     double counter = 0.0;
+    double moved = 0.0;  // steps that moved the ring
     while (stepCount > counter) {  // NaN ends the loop too
         counter = counter + 1.0;
         const bool finiteForces = evaluateAt(P, parameters, stepForces, nullptr);
@@ -607,9 +610,11 @@ void relax(const RingState &state, const RingParameters &parameters, double step
             projectBlock(P.ax + PAD, P.ay + PAD, P.bx + PAD, P.by + PAD, k, limits);
         }
         P.wrapAll();
+        moved = moved + 1.0;
         threshold = *energy;
     }
     P.storeTo(state);
+    if (acceptedSteps) *acceptedSteps = moved;
 }
 
 // ---- Measurement --------------------------------------------------------------------------

@@ -58,9 +58,10 @@ void projectRingWith(RingKernel kernel, const RingState &state, const RingParame
 
 void relaxRingWith(RingKernel kernel, const RingState &state, const RingParameters &parameters,
                    double stepLength, double stepCount, double *energy, const RingForces &forces,
-                   double *accepted)
+                   double *accepted, double *acceptedSteps)
 {
-    RING_DISPATCH(kernel, relax, state, parameters, stepLength, stepCount, energy, forces, accepted)
+    RING_DISPATCH(kernel, relax, state, parameters, stepLength, stepCount, energy, forces, accepted,
+                  acceptedSteps)
 }
 
 void measureRingWith(RingKernel kernel, const RingState &state, const RingMeasures &measures)

@@ -2,8 +2,9 @@
 #include "ring.h"
 
 void relaxRing(const RingState &state, const RingParameters &parameters, double stepLength,
-               double stepCount, double *energy, const RingForces &forces, double *accepted)
+               double stepCount, double *energy, const RingForces &forces, double *accepted,
+               double *acceptedSteps)
 {
     relaxRingWith(ringKernelChosen(), state, parameters, stepLength, stepCount, energy, forces,
-                  accepted);
+                  accepted, acceptedSteps);
 }

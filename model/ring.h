@@ -117,9 +117,11 @@ void projectRing(const RingState &state, const RingParameters &parameters);
 // step's (the first against *energy), move by stepLength * force, project. A step whose
 // energy is higher, or NaN, or whose forces are not all finite, is rejected unmoved.
 // *energy holds the energy of the last evaluated state; *accepted is 0.0 after a rejected
-// step, else 1.0.
+// step, else 1.0. When acceptedSteps is not null, *acceptedSteps receives the number of steps
+// that moved the ring (0.0 when none did); no other result depends on it.
 void relaxRing(const RingState &state, const RingParameters &parameters, double stepLength,
-               double stepCount, double *energy, const RingForces &forces, double *accepted);
+               double stepCount, double *energy, const RingForces &forces, double *accepted,
+               double *acceptedSteps = nullptr);
 
 // Edge lengths, cell areas and enclosed area of a ring; writes every output element.
 void measureRing(const RingState &state, const RingMeasures &measures);
@@ -164,7 +166,7 @@ void evaluateRingWith(RingKernel kernel, const RingState &state, const RingParam
 void projectRingWith(RingKernel kernel, const RingState &state, const RingParameters &parameters);
 void relaxRingWith(RingKernel kernel, const RingState &state, const RingParameters &parameters,
                    double stepLength, double stepCount, double *energy, const RingForces &forces,
-                   double *accepted);
+                   double *accepted, double *acceptedSteps = nullptr);
 void measureRingWith(RingKernel kernel, const RingState &state, const RingMeasures &measures);
 // y[k] = ringExp(x[k]) for k < count, computed several at a time as the barrier does.
 void ringExpWith(RingKernel kernel, const double *x, double *y, int count);

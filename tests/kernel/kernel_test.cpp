@@ -38,10 +38,10 @@ struct Kernel {
         else projectRingWith(variant, s, p);
     }
     void relax(const RingState &s, const RingParameters &p, double h, double n, double *e,
-               const RingForces &f, double *a) const
+               const RingForces &f, double *a, double *steps) const
     {
-        if (shipped) relaxRing(s, p, h, n, e, f, a);
-        else relaxRingWith(variant, s, p, h, n, e, f, a);
+        if (shipped) relaxRing(s, p, h, n, e, f, a, steps);
+        else relaxRingWith(variant, s, p, h, n, e, f, a, steps);
     }
     void measure(const RingState &s, const RingMeasures &m) const
     {
@@ -177,9 +177,10 @@ TEST_P(KernelTest, ProjectionMatchesReference)
     EXPECT_EQ(failures, 0);
 }
 
-// Whole descents: positions, forces, energy and flag after up to 40 steps, with step
-// counts, step lengths and energy arguments that end normally, reject the first step, reject
-// a later step, or never start.
+// Whole descents: positions, forces, energy, flag and count of accepted steps after up to 40
+// steps, with step counts, step lengths and energy arguments that end normally, reject the
+// first step, reject a later step, or never start. A descent that does not ask for the count
+// gives the same bits.
 TEST_P(KernelTest, RelaxationMatchesReference)
 {
     struct Run {
@@ -200,19 +201,28 @@ TEST_P(KernelTest, RelaxationMatchesReference)
             reference::evaluateRingMeasured(copy.state(), copy.parameters(), first.forces(), first.measures());
             energy = run.energyUlpsBelow == -1 ? first.energy : std::nextafter(first.energy, -INF);
         }
-        RingData got = ring, want = ring;
-        Outputs gotOut, wantOut;
-        double gotEnergy = energy, wantEnergy = energy, gotAccepted = NaN, wantAccepted = NaN;
+        RingData got = ring, want = ring, uncounted = ring;
+        Outputs gotOut, wantOut, uncountedOut;
+        double gotEnergy = energy, wantEnergy = energy, uncountedEnergy = energy;
+        double gotAccepted = NaN, wantAccepted = NaN, uncountedAccepted = NaN;
+        double gotSteps = NaN, wantSteps = NaN;
         GetParam().relax(got.state(), got.parameters(), run.stepLength, run.stepCount, &gotEnergy,
-                         gotOut.forces(), &gotAccepted);
+                         gotOut.forces(), &gotAccepted, &gotSteps);
+        GetParam().relax(uncounted.state(), uncounted.parameters(), run.stepLength, run.stepCount,
+                         &uncountedEnergy, uncountedOut.forces(), &uncountedAccepted, nullptr);
         reference::relaxRing(want.state(), want.parameters(), run.stepLength, run.stepCount,
-                             &wantEnergy, wantOut.forces(), &wantAccepted);
+                             &wantEnergy, wantOut.forces(), &wantAccepted, &wantSteps);
         gotOut.energy = gotEnergy;
         wantOut.energy = wantEnergy;
+        uncountedOut.energy = uncountedEnergy;
         std::ostringstream report;
         const bool positionsAgree = agreePositions(report, got, want);
         bool ok = agreeForces(report, gotOut, wantOut) && positionsAgree;
         ok = agree(report, "accepted", &gotAccepted, &wantAccepted, 1) && ok;
+        ok = agree(report, "acceptedSteps", &gotSteps, &wantSteps, 1) && ok;
+        ok = agreePositions(report, uncounted, got) && ok;
+        ok = agreeForces(report, uncountedOut, gotOut) && ok;
+        ok = agree(report, "accepted (uncounted)", &uncountedAccepted, &gotAccepted, 1) && ok;
         if (!ok && ++failures <= 10) ADD_FAILURE() << ring.label << " (run " << (index - 1) % 11 << "):" << report.str();
     }
     EXPECT_EQ(failures, 0);

@@ -195,10 +195,12 @@ void projectRing(const RingState &state, const RingParameters &parameters)
 }
 
 void relaxRing(const RingState &state, const RingParameters &parameters, double stepLength,
-               double stepCount, double *energy, const RingForces &forces, double *accepted)
+               double stepCount, double *energy, const RingForces &forces, double *accepted,
+               double *acceptedSteps)
 {
     const RingForces stepForces = {forces.fax, forces.fay, forces.fbx, forces.fby, energy};
     *accepted = 1.0;
+    *acceptedSteps = 0.0;
     double threshold = *energy;
     double counter = 0.0;
     while (stepCount > counter) {
@@ -215,6 +217,7 @@ void relaxRing(const RingState &state, const RingParameters &parameters, double 
             state.by[i] = state.by[i] + forces.fby[i] * stepLength;
         }
         reference::projectRing(state, parameters);
+        *acceptedSteps = *acceptedSteps + 1.0;
         threshold = *energy;
     }
 }

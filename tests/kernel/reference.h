@@ -13,7 +13,8 @@ void evaluateRing(const RingState &state, const RingParameters &parameters,
                   const RingForces &forces);
 void projectRing(const RingState &state, const RingParameters &parameters);
 void relaxRing(const RingState &state, const RingParameters &parameters, double stepLength,
-               double stepCount, double *energy, const RingForces &forces, double *accepted);
+               double stepCount, double *energy, const RingForces &forces, double *accepted,
+               double *acceptedSteps);
 void measureRing(const RingState &state, const RingMeasures &measures);
 
 }  // namespace reference
