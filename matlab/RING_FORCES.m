@@ -97,7 +97,7 @@
 %     [fax, fay, fbx, fby, energy] = RING_FORCES(ax, ay, bx, by, coefficients{:}, 0);
 %     % ax(1) was -1.03e-13, left of the y axis: the projection has set it to 0
 %
-%   See also RING_RELAX, RING_SETUP, RING_MEASURE, build_plugins.
+%   See also RING_RELAX, RING_SETUP, RING_MEASURE.
 
 % This file holds the help; the compiled plug-in beside it takes precedence when called.
 error('RING_FORCES:notBuilt', ['The compiled plug-in RING_FORCES.%s was not found. ', ...

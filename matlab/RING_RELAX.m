@@ -87,7 +87,7 @@
 %                                                 0.005, 100, energy);
 %     % ax, ay, bx, by now hold the ring after 100 steps, energy the energy of step 100
 %
-%   See also RING_FORCES, RING_SETUP, RING_MEASURE, build_plugins.
+%   See also RING_FORCES, RING_SETUP, RING_MEASURE.
 
 % This file holds the help; the compiled plug-in beside it takes precedence when called.
 error('RING_RELAX:notBuilt', ['The compiled plug-in RING_RELAX.%s was not found. ', ...

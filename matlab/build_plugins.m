@@ -3,7 +3,10 @@ function [files, log] = build_plugins(outdir)
 %   BUILD_PLUGINS builds RING_FORCES, RING_RELAX, RING_MEASURE and RING_SETUP from
 %   plugins/ and model/ into the folder of this file, beside their help files, so that
 %   addpath of this folder makes them callable. Run it from MATLAB or from Octave.
-%   BUILD_PLUGINS(OUTDIR) builds into the folder OUTDIR instead (created if missing).
+%   BUILD_PLUGINS(OUTDIR) builds into the folder OUTDIR instead (created if missing)
+%   and copies the help texts, Contents.m and the +ringmech folder there too, so that
+%   addpath(OUTDIR) alone gives every function with its help. Either way it writes
+%   +ringmech/version.m (ringmech.version) with the number of the file VERSION.
 %   FILES = BUILD_PLUGINS(...) returns the paths of the four built files.
 %   [FILES, LOG] = BUILD_PLUGINS(...) also returns the compiler commands that Octave's
 %   mkoctfile ran (empty under MATLAB).
@@ -88,6 +91,55 @@ for k = 1:numel(names)
   end
   if ~exist(files{k}, 'file')
     error('build_plugins:missing', 'The build of %s left no file %s.', name, files{k});
+  end
+end
+
+% The help texts, Contents.m and the layer beside the plug-ins (already there when
+% building into this folder), then ringmech.version.
+if ~strcmp(absoluteFolder(outdir), absoluteFolder(here))
+  listing = dir(fullfile(here, '*.m'));
+  for name = setdiff({listing.name}, {[mfilename, '.m']})
+    copyfile(fullfile(here, name{1}), fullfile(outdir, name{1}));
+  end
+  copyFolder(fullfile(here, '+ringmech'), fullfile(outdir, '+ringmech'), ...
+             {'version.m.in', 'version.m'});
+end
+template = fileread(fullfile(here, '+ringmech', 'version.m.in'));
+number = strtrim(fileread(fullfile(root, 'VERSION')));
+if ~exist(fullfile(outdir, '+ringmech'), 'dir')
+  mkdir(fullfile(outdir, '+ringmech'));
+end
+file = fullfile(outdir, '+ringmech', 'version.m');
+fid = fopen(file, 'w');
+if fid < 0
+  error('build_plugins:failed', 'Cannot write %s.', file);
+end
+fwrite(fid, strrep(template, '@RINGMECH_VERSION@', number));
+fclose(fid);
+end
+
+% The absolute path of an existing folder.
+function folder = absoluteFolder(folder)
+previous = cd(folder);
+folder = pwd();
+cd(previous);
+end
+
+% Copies every file of folder `from` and of its subfolders into `to`, leaving out the
+% files of `from` itself named in `skip`.
+function copyFolder(from, to, skip)
+if ~exist(to, 'dir')
+  mkdir(to);
+end
+listing = dir(from);
+for k = 1:numel(listing)
+  name = listing(k).name;
+  if listing(k).isdir
+    if ~any(strcmp(name, {'.', '..'}))
+      copyFolder(fullfile(from, name), fullfile(to, name), {});
+    end
+  elseif ~any(strcmp(name, skip))
+    copyfile(fullfile(from, name), fullfile(to, name));
   end
 end
 end

@@ -4,6 +4,9 @@ function test_build_plugins()
 % source is compiled, each file exports exactly the two entry points, and every result and
 % in-place argument of the four plug-ins agrees bit for bit with the CMake-built ones on
 % a table of rings (perturbed, projected, barrier-active, saturated, NaN coordinates).
+% The folder then holds the whole product: with it first on the path, help works for
+% every plug-in, "See also" and Contents.m name only what is on the path, every file
+% of the +ringmech layer is there and ringmech.version gives the number of VERSION.
 names = {'RING_FORCES', 'RING_RELAX', 'RING_MEASURE', 'RING_SETUP'};
 root = fileparts(fileparts(fileparts(mfilename('fullpath'))));
 cmakeDir = fileparts(which('RING_FORCES'));
@@ -52,6 +55,17 @@ for k = 1:numel(names)
          names{k}, which(names{k}));
 end
 got = run_table();
+ring_check_help({outdir});
+layer = dir(fullfile(matlabDir, '+ringmech'));
+layer = setdiff({layer(~[layer.isdir]).name}, {'version.m.in', 'version.m'});
+for k = 1:numel(layer)
+  expect(exist(fullfile(outdir, '+ringmech', layer{k}), 'file') ~= 0, ...
+         'build_plugins did not copy +ringmech/%s', layer{k});
+end
+number = strtrim(fileread(fullfile(root, 'VERSION')));
+expect(strcmp(which('ringmech.version'), fullfile(outdir, '+ringmech', 'version.m')) && ...
+       strcmp(ringmech.version(), number), 'ringmech.version gives %s from %s, not %s', ...
+       ringmech.version(), which('ringmech.version'), number);
 rmpath(outdir);
 clear(names{:});
 expect(strcmp(fileparts(which('RING_FORCES')), cmakeDir), 'the CMake build is not back');
