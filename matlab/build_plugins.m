@@ -96,7 +96,7 @@ end
 
 % The help texts, Contents.m and the layer beside the plug-ins (already there when
 % building into this folder), then ringmech.version.
-if ~strcmp(absoluteFolder(outdir), absoluteFolder(here))
+if ~isSameFolder(outdir, here)
   listing = dir(fullfile(here, '*.m'));
   for name = setdiff({listing.name}, {[mfilename, '.m']})
     copyfile(fullfile(here, name{1}), fullfile(outdir, name{1}));
@@ -118,11 +118,15 @@ fwrite(fid, strrep(template, '@RINGMECH_VERSION@', number));
 fclose(fid);
 end
 
-% The absolute path of an existing folder.
-function folder = absoluteFolder(folder)
-previous = cd(folder);
-folder = pwd();
-cd(previous);
+% Whether two existing folders are one, however their paths are spelled: a file made in
+% the first shows in the second. (Changing folder to compare full paths would drop
+% relative folders from Octave's path.)
+function same = isSameFolder(first, second)
+[~, probe] = fileparts(tempname());
+probe = ['.', probe];
+fclose(fopen(fullfile(first, probe), 'w'));
+same = exist(fullfile(second, probe), 'file') ~= 0;
+delete(fullfile(first, probe));
 end
 
 % Copies every file of folder `from` and of its subfolders into `to`, leaving out the
