@@ -1,8 +1,15 @@
 // The stand-in host: host arrays, the host functions the plug-ins call, and the loader.
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <cstdarg>
 #include <cstdio>
+#include <limits>
 #include <new>
 #include <stdexcept>
 
@@ -46,10 +53,10 @@ std::size_t elementBytes(ArrayClass cls)
 
 mxArray *newArray(ArrayClass cls, std::size_t rows, std::size_t columns, bool complex, bool sparse)
 {
-    std::size_t count = 0;
-    if (__builtin_mul_overflow(rows, columns, &count) ||
-        count > (std::size_t{1} << 40) / elementBytes(cls))
+    if (columns != 0 && rows > std::numeric_limits<std::size_t>::max() / columns)
         throw std::bad_alloc();
+    const std::size_t count = rows * columns;
+    if (count > (std::size_t{1} << 40) / elementBytes(cls)) throw std::bad_alloc();
     const std::size_t bytes = count * elementBytes(cls) * (complex ? 2 : 1);
     auto *array = new mxArray_tag;
     array->cls = cls;
@@ -159,22 +166,72 @@ std::vector<double> Array::values() const
 
 // ---- Loader ---------------------------------------------------------------------------------
 
+// Opening a library file, finding its exports and closing it: LoadLibrary on Windows, dlopen
+// elsewhere.
+namespace {
+
+#ifdef _WIN32
+void *openLibrary(const std::string &path, std::string &error)
+{
+    std::string native = path;  // Windows paths take backslashes
+    for (char &c : native)
+        if (c == '/') c = '\\';
+    HMODULE library = LoadLibraryA(native.c_str());
+    if (!library) {
+        char text[512] = "";
+        const DWORD code = GetLastError();
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                       text, sizeof text, nullptr);
+        error = "error " + std::to_string(code) + " " + text;
+        while (!error.empty() && (error.back() == '\n' || error.back() == '\r')) error.pop_back();
+    }
+    return reinterpret_cast<void *>(library);
+}
+
+template <class F>
+F libraryFunction(void *library, const char *name)
+{
+    return reinterpret_cast<F>(
+        reinterpret_cast<void (*)()>(GetProcAddress(static_cast<HMODULE>(library), name)));
+}
+
+void closeLibrary(void *library) { FreeLibrary(static_cast<HMODULE>(library)); }
+#else
+void *openLibrary(const std::string &path, std::string &error)
+{
+    void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) error = dlerror();
+    return library;
+}
+
+template <class F>
+F libraryFunction(void *library, const char *name)
+{
+    return reinterpret_cast<F>(dlsym(library, name));
+}
+
+void closeLibrary(void *library) { dlclose(library); }
+#endif
+
+}  // namespace
+
 Plugin::Plugin(const std::string &path)
 {
-    library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library_) throw std::runtime_error("cannot open plug-in " + path + ": " + dlerror());
-    entry_ = reinterpret_cast<decltype(entry_)>(dlsym(library_, "mexFunction"));
-    auto version = reinterpret_cast<void (*)(std::uint32_t *, std::uint32_t *)>(
-        dlsym(library_, "mexfilerequiredapiversion"));
+    std::string error;
+    library_ = openLibrary(path, error);
+    if (!library_) throw std::runtime_error("cannot open plug-in " + path + ": " + error);
+    entry_ = libraryFunction<decltype(entry_)>(library_, "mexFunction");
+    auto version = libraryFunction<void (*)(std::uint32_t *, std::uint32_t *)>(
+        library_, "mexfilerequiredapiversion");
     if (!entry_ || !version) {
-        dlclose(library_);
+        closeLibrary(library_);
         throw std::runtime_error("plug-in " + path +
                                  " lacks mexFunction or mexfilerequiredapiversion");
     }
     version(&release_, &api_);
 }
 
-Plugin::~Plugin() { dlclose(library_); }
+Plugin::~Plugin() { closeLibrary(library_); }
 
 CallResult Plugin::call(int nlhs, const std::vector<Array> &args) const
 {
