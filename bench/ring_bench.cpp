@@ -1,5 +1,5 @@
-// Benchmarks of the model and of RING_RELAX through the stand-in host: every kernel variant
-// and the straightforward scalar model in the same run. Per-step figures are in the counters
+// Benchmarks of the model and of RING_RELAX through the stand-in host: every kernel variant,
+// the reference variant (the written order) included, in the same run. Per-step figures are in the counters
 // ns_per_step and steps_per_s.
 #include <benchmark/benchmark.h>
 
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "bench_ring.h"
-#include "reference.h"
 #include "standin.h"
 
 namespace {
@@ -30,27 +29,19 @@ struct Forces {
     RingForces record() { return {fax, fay, fbx, fby, &energy}; }
 };
 
-// kernel -1 is the straightforward scalar model.
-void evaluate(int kernel, BenchRing &r, Forces &f)
+void evaluate(RingKernel kernel, BenchRing &r, Forces &f)
 {
-    if (kernel < 0) reference::evaluateRing(r.state(), r.parameters(), f.record());
-    else evaluateRingWith(static_cast<RingKernel>(kernel), r.state(), r.parameters(), f.record(), nullptr);
+    evaluateRingWith(kernel, r.state(), r.parameters(), f.record(), nullptr);
 }
 
-void relax(int kernel, BenchRing &r, double steps, double *energy, Forces &f, double *accepted)
+void relax(RingKernel kernel, BenchRing &r, double steps, double *energy, Forces &f, double *accepted)
 {
-    double moved = 0.0;
-    if (kernel < 0)
-        reference::relaxRing(r.state(), r.parameters(), r.stepLength, steps, energy, f.record(), accepted,
-                             &moved);
-    else
-        relaxRingWith(static_cast<RingKernel>(kernel), r.state(), r.parameters(), r.stepLength, steps,
-                      energy, f.record(), accepted);
+    relaxRingWith(kernel, r.state(), r.parameters(), r.stepLength, steps, energy, f.record(), accepted);
 }
 
-bool skipUnavailable(benchmark::State &state, int kernel)
+bool skipUnavailable(benchmark::State &state, RingKernel kernel)
 {
-    if (kernel >= 0 && !ringKernelAvailable(static_cast<RingKernel>(kernel))) {
+    if (!ringKernelAvailable(kernel)) {
         state.SkipWithError("this CPU cannot run this kernel variant");
         return true;
     }
@@ -59,7 +50,7 @@ bool skipUnavailable(benchmark::State &state, int kernel)
 
 // ---- The model ------------------------------------------------------------------------------
 
-void Evaluate(benchmark::State &state, int kernel)
+void Evaluate(benchmark::State &state, RingKernel kernel)
 {
     if (skipUnavailable(state, kernel)) return;
     BenchRing r = bench::benchRing();
@@ -72,7 +63,7 @@ void Evaluate(benchmark::State &state, int kernel)
 }
 
 // 1000 accepted steps per iteration from the perturbed ring, which is restored before each.
-void RelaxStep(benchmark::State &state, int kernel)
+void RelaxStep(benchmark::State &state, RingKernel kernel)
 {
     if (skipUnavailable(state, kernel)) return;
     const BenchRing start = bench::benchRing();
@@ -145,14 +136,11 @@ void RelaxCall(benchmark::State &state)
 
 void registerAll()
 {
-    const struct {
-        const char *name;
-        int kernel;
-    } kernels[] = {{"straightforward", -1}, {"scalar", RING_KERNEL_SCALAR},
-                   {"sse2", RING_KERNEL_SSE2}, {"avx2", RING_KERNEL_AVX2}};
-    for (const auto &k : kernels) {
-        benchmark::RegisterBenchmark((std::string("evaluateRing/") + k.name).c_str(), Evaluate, k.kernel);
-        benchmark::RegisterBenchmark((std::string("relaxRing_1000_steps/") + k.name).c_str(), RelaxStep, k.kernel)
+    for (int k = 0; k < RING_KERNEL_COUNT; ++k) {
+        const RingKernel kernel = static_cast<RingKernel>(k);
+        const std::string name = ringKernelName(kernel);
+        benchmark::RegisterBenchmark(("evaluateRing/" + name).c_str(), Evaluate, kernel);
+        benchmark::RegisterBenchmark(("relaxRing_1000_steps/" + name).c_str(), RelaxStep, kernel)
             ->Unit(benchmark::kMicrosecond);
     }
     benchmark::RegisterBenchmark("measureRing", Measure);

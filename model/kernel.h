@@ -1,17 +1,26 @@
-// Inside the model: the kernel variants behind the public operations of ring.h. Each
-// variant (scalar, SSE2, AVX2) is the same source, kernel_body.h, compiled for one width of
-// lanes; every variant gives the same bits. The public operations pick one per call.
+// Inside the model: the kernel variants behind the public operations of ring.h. The
+// reference variant (kernel_reference.cpp) is the model in its written order; the lane
+// variants (scalar, SSE2, AVX2) are one source, kernel_body.h, compiled for one width of
+// lanes each. Every variant gives the same bits. kernels.cpp lists them and picks one.
 #ifndef RINGMECH_MODEL_KERNEL_H
 #define RINGMECH_MODEL_KERNEL_H
+
+#include <cmath>
 
 #include "ring.h"
 
 namespace ringkernel {
 
+// The model's constants, shared by every variant.
+const double SHORT_EDGE = 0.06;           // an A-edge shorter than SHORT_EDGE * aRest2 has a quadratic tension
+const double BARRIER_AMPLITUDE = 5000.0;  // times cellStiff[0]: the barrier's amplitude
+const double BARRIER_SLOPE = 500.0;       // of the barrier's logistic, per unit of distance
+
 // The exponential's table: 2^(j/64), j = 0..63, as a rounded value and its rounding error.
 extern const double EXP_TABLE[64][2];
 
-// The operations every variant provides. measured may be null (evaluateRing).
+// The operations every variant provides. measured may be null (evaluateRing), and so may
+// acceptedSteps.
 #define RING_KERNEL_OPERATIONS                                                                \
     void evaluate(const RingState &state, const RingParameters &parameters,                   \
                   const RingForces &forces, const RingMeasures *measured);                    \
@@ -21,6 +30,10 @@ extern const double EXP_TABLE[64][2];
                double *acceptedSteps);                                                         \
     void measure(const RingState &state, const RingMeasures &measures);                       \
     void exponentials(const double *x, double *y, int count);
+
+namespace reference {
+RING_KERNEL_OPERATIONS
+}
 
 namespace scalar {
 RING_KERNEL_OPERATIONS

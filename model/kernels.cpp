@@ -1,9 +1,12 @@
-// The kernel variants and the choice among them.
+// The kernel variants: their names, which ones this build and CPU can run, the one the
+// public operations choose, and the dispatch of each operation to a variant. A new variant
+// is a namespace in kernel.h, a value of RingKernel in ring.h and a case in each switch here.
 #include "kernel.h"
 
 const char *ringKernelName(RingKernel kernel)
 {
     switch (kernel) {
+    case RING_KERNEL_REFERENCE: return "reference";
     case RING_KERNEL_SCALAR: return "scalar";
     case RING_KERNEL_SSE2: return "sse2";
     case RING_KERNEL_AVX2: return "avx2";
@@ -14,6 +17,7 @@ const char *ringKernelName(RingKernel kernel)
 bool ringKernelAvailable(RingKernel kernel)
 {
     switch (kernel) {
+    case RING_KERNEL_REFERENCE:
     case RING_KERNEL_SCALAR: return true;
 #if RING_KERNEL_X86
     case RING_KERNEL_SSE2: return true;
@@ -23,6 +27,7 @@ bool ringKernelAvailable(RingKernel kernel)
     }
 }
 
+// The widest lane variant this CPU runs; never the reference.
 RingKernel ringKernelChosen()
 {
 #if RING_KERNEL_X86
@@ -39,10 +44,15 @@ RingKernel ringKernelChosen()
     switch (kernel) {                                                    \
     case RING_KERNEL_AVX2: ringkernel::avx2::OP(__VA_ARGS__); break;     \
     case RING_KERNEL_SSE2: ringkernel::sse2::OP(__VA_ARGS__); break;     \
+    case RING_KERNEL_REFERENCE: ringkernel::reference::OP(__VA_ARGS__); break; \
     default: ringkernel::scalar::OP(__VA_ARGS__); break;                 \
     }
 #else
-#define RING_DISPATCH(kernel, OP, ...) ringkernel::scalar::OP(__VA_ARGS__);
+#define RING_DISPATCH(kernel, OP, ...)                                   \
+    switch (kernel) {                                                    \
+    case RING_KERNEL_REFERENCE: ringkernel::reference::OP(__VA_ARGS__); break; \
+    default: ringkernel::scalar::OP(__VA_ARGS__); break;                 \
+    }
 #endif
 
 void evaluateRingWith(RingKernel kernel, const RingState &state, const RingParameters &parameters,

@@ -12,8 +12,6 @@
 #ifndef RINGMECH_MODEL_RING_H
 #define RINGMECH_MODEL_RING_H
 
-#include <cmath>
-
 enum { RING_NODES = 80 };
 
 // Positions of the ring, RING_NODES doubles each.
@@ -66,36 +64,34 @@ struct RingMeasures {
     double *enclosedArea;  // 1 double: signed area of contour B
 };
 
-// ---- Geometry shared by every operation -------------------------------------------------
+// ---- The crossing barrier's windows ------------------------------------------------------
+//
+// Contour-B node i of window 1 meets the lateral edges i - 1, i - 2, i - 3 behind it; node i
+// of window 2 the lateral edges i + 1, i + 2, i + 3 ahead of it. No index wraps: the edges
+// stay within 13..67. The windows are mirror images under i -> 80 - i.
+enum {
+    RING_WINDOW1_FIRST = 16,
+    RING_WINDOW1_LAST = 34,
+    RING_WINDOW2_FIRST = 46,
+    RING_WINDOW2_LAST = 64,
+    RING_WINDOW_EDGES = 3,  // lateral edges per window node
+};
 
-// Length of an edge vector (dx, dy).
-inline double edgeLength(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
-
-// Quarter term of the directed edge P -> Q with edge vector (dx, dy) = Q - P: its share
-// of the shoelace sum, in the quarter form every area uses.
-inline double quarterTerm(double px, double py, double qx, double qy, double dx, double dy)
+// 1 for a node of window 1, 2 for a node of window 2, 0 for every other node.
+inline int ringWindowOf(int i)
 {
-    return (dy * (qx + px)) * 0.25 - (dx * (qy + py)) * 0.25;
+    if (i >= RING_WINDOW1_FIRST && i <= RING_WINDOW1_LAST) return 1;
+    if (i >= RING_WINDOW2_FIRST && i <= RING_WINDOW2_LAST) return 2;
+    return 0;
 }
 
-// Iteration i of the area pass: tA = quarter term of A-edge i, tB of B-edge i, tL of
-// lateral edge n = (i + 1) mod RING_NODES. cellArea and enclosedArea start at zero.
-inline void ringAreaStep(int i, double tA, double tB, double tL, double *cellArea,
-                         double *enclosedArea)
-{
-    const int n = (i + 1) % RING_NODES;
-    cellArea[n] = cellArea[n] - tL;
-    *enclosedArea = *enclosedArea + tB;
-    cellArea[i] = (tA + (tL + cellArea[i])) - tB;
-}
+// ---- Operations ---------------------------------------------------------------------------
 
 // The exponential used by every operation of the model (the barrier and the setup's
 // profiles): the model's own, written in plain IEEE operations so that it gives the same
 // bits in every kernel variant and on every CPU, within 1 ulp of exp over the whole double
 // range; 0 below about -745.1, +inf above about 709.8, NaN for NaN.
 double ringExp(double x);
-
-// ---- Operations ---------------------------------------------------------------------------
 
 // Cell areas (RING_NODES doubles) and enclosed area of a ring, in one pass.
 void ringAreas(const RingState &state, double *cellArea, double *enclosedArea);
@@ -116,9 +112,12 @@ void projectRing(const RingState &state, const RingParameters &parameters);
 // Up to stepCount descent steps in place: evaluate, check the energy against the previous
 // step's (the first against *energy), move by stepLength * force, project. A step whose
 // energy is higher, or NaN, or whose forces are not all finite, is rejected unmoved.
-// *energy holds the energy of the last evaluated state; *accepted is 0.0 after a rejected
-// step, else 1.0. When acceptedSteps is not null, *acceptedSteps receives the number of steps
-// that moved the ring (0.0 when none did); no other result depends on it.
+// energy is read and written: on entry the first step's threshold, during each step the
+// evaluation's energy accumulator, on return the energy of the last evaluated state (as
+// passed when no step ran). forces.energy is not used: the evaluations write their energy
+// through `energy`, so it may be null. *accepted is 0.0 after a rejected step, else 1.0.
+// When acceptedSteps is not null, *acceptedSteps receives the number of steps that moved the
+// ring (0.0 when none did); no other result depends on it.
 void relaxRing(const RingState &state, const RingParameters &parameters, double stepLength,
                double stepCount, double *energy, const RingForces &forces, double *accepted,
                double *acceptedSteps = nullptr);
@@ -150,13 +149,25 @@ void setupRing(double aRadius, double bRadius, const double *profileAmp,
 
 // ---- Kernel variants --------------------------------------------------------------------
 //
-// The operations above run the widest kernel variant the CPU supports (AVX2 over the SSE2
-// of every x86-64 CPU; scalar elsewhere), asked of the CPU at every call. Every variant gives
-// the same bits. Tests and benchmarks call each variant directly through the *With forms.
+// Every operation above runs one of these variants, and every variant gives the same bits:
+//   reference    the model in its written order, one node at a time (kernel_reference.cpp):
+//                the definition the others are held to; never optimised, never chosen.
+//   scalar       the lane kernel (kernel_body.h) one double at a time, on any CPU.
+//   sse2, avx2   the lane kernel two and four doubles at a time, on x86-64.
+// The operations above run the widest lane variant the CPU supports (AVX2 over the SSE2 of
+// every x86-64 CPU; scalar elsewhere), asked of the CPU at every call. Tests, benchmarks and
+// the golden file's generator call a variant directly through the *With forms. The list, the
+// names and the choice are in kernels.cpp.
 
-enum RingKernel { RING_KERNEL_SCALAR, RING_KERNEL_SSE2, RING_KERNEL_AVX2, RING_KERNEL_COUNT };
+enum RingKernel {
+    RING_KERNEL_REFERENCE,
+    RING_KERNEL_SCALAR,
+    RING_KERNEL_SSE2,
+    RING_KERNEL_AVX2,
+    RING_KERNEL_COUNT
+};
 
-const char *ringKernelName(RingKernel kernel);  // "scalar", "sse2", "avx2"
+const char *ringKernelName(RingKernel kernel);  // "reference", "scalar", "sse2", "avx2"
 bool ringKernelAvailable(RingKernel kernel);     // built for this target and runs on this CPU
 RingKernel ringKernelChosen();                   // the variant the operations above run
 
@@ -168,6 +179,10 @@ void relaxRingWith(RingKernel kernel, const RingState &state, const RingParamete
                    double stepLength, double stepCount, double *energy, const RingForces &forces,
                    double *accepted, double *acceptedSteps = nullptr);
 void measureRingWith(RingKernel kernel, const RingState &state, const RingMeasures &measures);
+void setupRingWith(RingKernel kernel, double aRadius, double bRadius, const double *profileAmp,
+                   const double *profileWidth, double uniformValue0, double uniformValue1,
+                   double uniformValue2, double uniformValue3, const double *pairIn,
+                   const RingSetup &setup);
 // y[k] = ringExp(x[k]) for k < count, computed several at a time as the barrier does.
 void ringExpWith(RingKernel kernel, const double *x, double *y, int count);
 

@@ -1,4 +1,6 @@
 // The initial circular ring, its coefficient profiles and its measures.
+#include <cmath>
+
 #include "ring.h"
 
 namespace {
@@ -14,10 +16,10 @@ double gaussian(double s, double amplitude, double width)
 }
 }  // namespace
 
-void setupRing(double aRadius, double bRadius, const double *profileAmp,
-               const double *profileWidth, double uniformValue0, double uniformValue1,
-               double uniformValue2, double uniformValue3, const double *pairIn,
-               const RingSetup &setup)
+void setupRingWith(RingKernel kernel, double aRadius, double bRadius, const double *profileAmp,
+                   const double *profileWidth, double uniformValue0, double uniformValue1,
+                   double uniformValue2, double uniformValue3, const double *pairIn,
+                   const RingSetup &setup)
 {
     const RingState &ring = setup.ring;
     for (int i = 0; i < RING_NODES; ++i) {
@@ -47,6 +49,15 @@ void setupRing(double aRadius, double bRadius, const double *profileAmp,
     setup.pairOut[0] = pairIn[0];
     setup.pairOut[1] = pairIn[1];
 
-    measureRing(ring, setup.measures);
+    measureRingWith(kernel, ring, setup.measures);
     for (int i = 0; i < RING_NODES; ++i) setup.aLengthCopy[i] = setup.measures.aLength[i];
+}
+
+void setupRing(double aRadius, double bRadius, const double *profileAmp,
+               const double *profileWidth, double uniformValue0, double uniformValue1,
+               double uniformValue2, double uniformValue3, const double *pairIn,
+               const RingSetup &setup)
+{
+    setupRingWith(ringKernelChosen(), aRadius, bRadius, profileAmp, profileWidth, uniformValue0,
+                  uniformValue1, uniformValue2, uniformValue3, pairIn, setup);
 }

@@ -1,5 +1,5 @@
-// Every kernel variant against the straightforward scalar model, bit for bit, on the
-// generated rings: evaluation (forces, energy and the measures it computes on the way),
+// Every kernel variant against the reference variant (the model in its written order), bit
+// for bit, on the generated rings: evaluation (forces, energy and the measures it computes on the way),
 // projection, relaxation and measurement.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "reference.h"
 #include "rings.h"
 
 using namespace kerneltest;
@@ -57,6 +56,7 @@ std::vector<Kernel> kernels()
     std::vector<Kernel> all = {{"shipped", true, ringKernelChosen(), true}};
     for (int k = 0; k < RING_KERNEL_COUNT; ++k) {
         const RingKernel v = static_cast<RingKernel>(k);
+        if (v == RING_KERNEL_REFERENCE) continue;  // the oracle itself
         all.push_back({ringKernelName(v), false, v, ringKernelAvailable(v)});
     }
     return all;
@@ -152,7 +152,8 @@ TEST_P(KernelTest, EvaluationMatchesReference)
     for (RingData ring : rings()) {
         Outputs got, want;
         GetParam().evaluateMeasured(ring.state(), ring.parameters(), got.forces(), got.measures());
-        reference::evaluateRingMeasured(ring.state(), ring.parameters(), want.forces(), want.measures());
+        const RingMeasures wantMeasures = want.measures();
+        evaluateRingWith(RING_KERNEL_REFERENCE, ring.state(), ring.parameters(), want.forces(), &wantMeasures);
         std::ostringstream report;
         const bool forcesAgree = agreeForces(report, got, want);  // both report their mismatches
         const bool ok = agreeMeasures(report, got, want) && forcesAgree;
@@ -169,7 +170,7 @@ TEST_P(KernelTest, ProjectionMatchesReference)
     for (const RingData &ring : rings()) {
         RingData got = ring, want = ring;
         GetParam().project(got.state(), got.parameters());
-        reference::projectRing(want.state(), want.parameters());
+        projectRingWith(RING_KERNEL_REFERENCE, want.state(), want.parameters());
         std::ostringstream report;
         if (!agreePositions(report, got, want) && ++failures <= 10)
             ADD_FAILURE() << ring.label << ":" << report.str();
@@ -198,7 +199,7 @@ TEST_P(KernelTest, RelaxationMatchesReference)
         if (run.energyUlpsBelow != 0) {  // the ring's own energy, or one ulp below it
             RingData copy = ring;
             Outputs first;
-            reference::evaluateRingMeasured(copy.state(), copy.parameters(), first.forces(), first.measures());
+            evaluateRingWith(RING_KERNEL_REFERENCE, copy.state(), copy.parameters(), first.forces(), nullptr);
             energy = run.energyUlpsBelow == -1 ? first.energy : std::nextafter(first.energy, -INF);
         }
         RingData got = ring, want = ring, uncounted = ring;
@@ -210,7 +211,7 @@ TEST_P(KernelTest, RelaxationMatchesReference)
                          gotOut.forces(), &gotAccepted, &gotSteps);
         GetParam().relax(uncounted.state(), uncounted.parameters(), run.stepLength, run.stepCount,
                          &uncountedEnergy, uncountedOut.forces(), &uncountedAccepted, nullptr);
-        reference::relaxRing(want.state(), want.parameters(), run.stepLength, run.stepCount,
+        relaxRingWith(RING_KERNEL_REFERENCE, want.state(), want.parameters(), run.stepLength, run.stepCount,
                              &wantEnergy, wantOut.forces(), &wantAccepted, &wantSteps);
         gotOut.energy = gotEnergy;
         wantOut.energy = wantEnergy;
@@ -236,7 +237,7 @@ TEST_P(KernelTest, MeasurementMatchesReferenceAndEvaluation)
     for (RingData ring : rings()) {
         Outputs got, want, evaluated;
         GetParam().measure(ring.state(), got.measures());
-        reference::measureRing(ring.state(), want.measures());
+        measureRingWith(RING_KERNEL_REFERENCE, ring.state(), want.measures());
         GetParam().evaluateMeasured(ring.state(), ring.parameters(), evaluated.forces(), evaluated.measures());
         std::ostringstream report;
         const bool measuresAgree = agreeMeasures(report, got, want);

@@ -1,23 +1,61 @@
-// The straightforward scalar model: one loop over the nodes per step, every share added to
-// its node in the order the loops reach it. Only the exponential is shared with the model.
-#include "reference.h"
-
+// The reference variant: the model in its written order, one node at a time, every formula
+// exactly as it reads here. It is the definition the other variants are held to bit for bit
+// (tests/kernel/) and the variant the golden file of bits is generated with; it is kept as
+// written and never optimised: speed is the lane kernels' business (kernel_body.h).
+//
+// The written order of the evaluation (E the energy, S the enclosed area, n = (i + 1) mod 80,
+// m = (i + 2) mod 80; every expression left to right, inner parentheses first):
+//   Clear      the four force arrays, the 80 cell areas, E and S become 0;
+//              amp = BARRIER_AMPLITUDE * cellStiff[0].
+//   Edge loop  for i = 0..79, five parts in this order:
+//     (a) A-edge i: its tension (quadratic when the edge is strictly shorter than
+//         SHORT_EDGE * aRest2[i]) and two springs, energy then force shares on A[n] and A[i];
+//     (b) B-edge i: its spring (divided by the length twice) and tension, force shares on
+//         B[n] and B[i], then energy;
+//     (c) lateral edge n (not i: lateral edge 0 comes last), two springs: force shares on
+//         A[n] and B[n], then energy;
+//     (d) areas: iteration i of the area pass, from the quarter terms of the three edges;
+//     (e) barrier: when i is a window node (ring.h), its pairs with the lateral edges
+//         behind it (window 1) or ahead of it (window 2), nearest first: energy, then
+//         force on B[i] alone.
+//   Enclosed   E gains enclCoef[0] (S - enclRest)^2, then the constant enclCoef[1] enclRest.
+//   Cell loop  for i = 0..79: the forces on A[n] and B[n] from cells i and n and from the
+//              enclosed area (so node 0 is finished last), and the energy of cell i.
+// Every force component collects its shares in the order these steps reach it; node 0 gets
+// A-edge 0's share in iteration 0 and those of A-edge 79 and lateral edge 0 in iteration 79.
+// The energy is therefore summed as: per node i, (a) tension, (a) springs, (b), (c), (e);
+// then the two enclosed terms; then cells 0..79.
+//
+// The area pass (also measureRing's): cell areas and S start at 0; for i = 0..79
+// cellArea[n] -= tL(n); S += tB(i); cellArea[i] = (tA(i) + (tL(n) + cellArea[i])) - tB(i),
+// with tA, tB, tL the quarter terms of A-edge i, B-edge i and lateral edge n.
+//
+// The projection, per node j = 0..79: contour A's radius limit, contour B's, then the
+// half-plane rule (x >= 0 for nodes 0..39, x <= 0 for 40..79; a strict comparison, then +0).
+//
+// A descent step: evaluate; reject (flag 0, nothing moved) when the energy exceeds the
+// previous step's (the first step's: the caller's energy), is NaN, or a force is not finite;
+// else move every coordinate by force * stepLength and project.
 #include <cmath>
 
+#include "kernel.h"
+
+namespace ringkernel {
 namespace reference {
 namespace {
-const double SHORT_EDGE = 0.06;
-const double BARRIER_AMPLITUDE = 5000.0;
-const double BARRIER_SLOPE = 500.0;
 
 double edgeLength(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
 
+// Quarter term of the directed edge P -> Q with edge vector (dx, dy) = Q - P: its share of
+// the shoelace sum, in the quarter form every area uses.
 double quarterTerm(double px, double py, double qx, double qy, double dx, double dy)
 {
     return (dy * (qx + px)) * 0.25 - (dx * (qy + py)) * 0.25;
 }
 
-void ringAreaStep(int i, double tA, double tB, double tL, double *cellArea, double *enclosedArea)
+// Iteration i of the area pass: tA, tB, tL the quarter terms of A-edge i, B-edge i and
+// lateral edge n = (i + 1) mod RING_NODES.
+void areaStep(int i, double tA, double tB, double tL, double *cellArea, double *enclosedArea)
 {
     const int n = (i + 1) % RING_NODES;
     cellArea[n] = cellArea[n] - tL;
@@ -25,18 +63,19 @@ void ringAreaStep(int i, double tA, double tB, double tL, double *cellArea, doub
     cellArea[i] = (tA + (tL + cellArea[i])) - tB;
 }
 
-void barrierPair(const double *ax, const double *ay, const double *bx, const double *by,
-                 int i, int k, bool behind, double amp, double *E, double *fbx, double *fby)
+// Part (e) for one pair: node i against lateral edge k, behind it (window 1) or ahead.
+void barrierPair(const RingState &r, int i, int k, bool behind, double amp, double *E,
+                 double *fbx, double *fby)
 {
-    const double Lx = bx[k] - ax[k], Ly = by[k] - ay[k];
+    const double Lx = r.bx[k] - r.ax[k], Ly = r.by[k] - r.ay[k];
     const double Lk = edgeLength(Lx, Ly);
-    const double c = Lx * (by[i] - ay[k]) - Ly * (bx[i] - ax[k]);
-    const double d = c / Lk;
+    const double c = Lx * (r.by[i] - r.ay[k]) - Ly * (r.bx[i] - r.ax[k]);
+    const double d = c / Lk;  // signed distance of B[i], positive left of A[k] -> B[k]
     const double s = behind ? d * BARRIER_SLOPE : (-d) * BARRIER_SLOPE;
     const double x = ringExp(s);
     double share = (x * amp) / (x + 1.0);
     double g = (((BARRIER_SLOPE * amp) * x) / (1.0 + x)) / (x + 1.0);
-    // The barrier saturates past the exponential's range: share -> amp, force factor -> 0.
+    // Past the exponential's range the barrier saturates: share amp, no force.
     if (std::isfinite(s) && std::isfinite(amp)) {
         if (!std::isfinite(share)) share = amp;
         if (!std::isfinite(g)) g = 0.0;
@@ -51,25 +90,26 @@ void barrierPair(const double *ax, const double *ay, const double *bx, const dou
     }
 }
 
-bool finiteForces(const RingForces &forces)
+bool finiteForces(const RingForces &f)
 {
     for (int i = 0; i < RING_NODES; ++i)
-        if (!std::isfinite(forces.fax[i]) || !std::isfinite(forces.fay[i]) ||
-            !std::isfinite(forces.fbx[i]) || !std::isfinite(forces.fby[i]))
+        if (!std::isfinite(f.fax[i]) || !std::isfinite(f.fay[i]) || !std::isfinite(f.fbx[i]) || !std::isfinite(f.fby[i]))
             return false;
     return true;
 }
 }  // namespace
 
-void evaluateRingMeasured(const RingState &state, const RingParameters &p,
-                          const RingForces &forces, const RingMeasures &measured)
+void evaluate(const RingState &state, const RingParameters &p, const RingForces &forces,
+              const RingMeasures *measured)
 {
     const double *ax = state.ax, *ay = state.ay, *bx = state.bx, *by = state.by;
     double *fax = forces.fax, *fay = forces.fay, *fbx = forces.fbx, *fby = forces.fby;
-    double *cellArea = measured.cellArea;
     double *E = forces.energy;
-    double *S = measured.enclosedArea;
+    double ownCells[RING_NODES], ownEnclosed;
+    double *cellArea = measured ? measured->cellArea : ownCells;
+    double *S = measured ? measured->enclosedArea : &ownEnclosed;
 
+    // Clear.
     for (int k = 0; k < RING_NODES; ++k) {
         fax[k] = 0.0;
         fay[k] = 0.0;
@@ -81,13 +121,15 @@ void evaluateRingMeasured(const RingState &state, const RingParameters &p,
     *S = 0.0;
     const double amp = BARRIER_AMPLITUDE * p.cellStiff[0];
 
+    // Edge loop.
     for (int i = 0; i < RING_NODES; ++i) {
         const int n = (i + 1) % RING_NODES;
 
+        // (a) A-edge i.
         const double dax = ax[n] - ax[i], day = ay[n] - ay[i];
         const double LA = edgeLength(dax, day);
         const double thr = SHORT_EDGE * p.aRest2[i];
-        double tf, te;
+        double tf, te;  // the tension's share of the force coefficient, and its energy
         if (thr > LA) {
             tf = (p.aTension[i] * LA) / thr;
             te = ((p.aTension[i] * LA) * LA) / thr;
@@ -105,6 +147,7 @@ void evaluateRingMeasured(const RingState &state, const RingParameters &p,
         fax[i] = dax * KA + fax[i];
         fay[i] = KA * day + fay[i];
 
+        // (b) B-edge i.
         const double dbx = bx[n] - bx[i], dby = by[n] - by[i];
         const double LB = edgeLength(dbx, dby);
         const double dB = LB - p.bRest[i];
@@ -115,6 +158,7 @@ void evaluateRingMeasured(const RingState &state, const RingParameters &p,
         fby[i] = KB * dby + fby[i];
         *E = ((p.bStiff[i] * dB) * dB + LB * p.bTension[i]) + *E;
 
+        // (c) Lateral edge n.
         const double dlx = bx[n] - ax[n], dly = by[n] - ay[n];
         const double LL = edgeLength(dlx, dly);
         const double e1 = LL - p.latRest1[n], e2 = LL - p.latRest2[n];
@@ -126,24 +170,30 @@ void evaluateRingMeasured(const RingState &state, const RingParameters &p,
         fby[n] = fby[n] - KL * dly;
         *E = ((p.latStiff2[n] * e2) * e2 + (p.latStiff1[n] * e1) * e1) + *E;
 
-        measured.aLength[i] = LA;
-        measured.bLength[i] = LB;
-        measured.latLength[i] = LL;
-        ringAreaStep(i, quarterTerm(ax[i], ay[i], ax[n], ay[n], dax, day),
-                     quarterTerm(bx[i], by[i], bx[n], by[n], dbx, dby),
-                     quarterTerm(ax[n], ay[n], bx[n], by[n], dlx, dly), cellArea, S);
+        // (d) Areas.
+        if (measured) {
+            measured->aLength[i] = LA;
+            measured->bLength[i] = LB;
+            measured->latLength[i] = LL;
+        }
+        areaStep(i, quarterTerm(ax[i], ay[i], ax[n], ay[n], dax, day),
+                 quarterTerm(bx[i], by[i], bx[n], by[n], dbx, dby),
+                 quarterTerm(ax[n], ay[n], bx[n], by[n], dlx, dly), cellArea, S);
 
-        if (i >= 16 && i <= 34) {
-            for (int k = i - 1; k >= i - 3; --k) barrierPair(ax, ay, bx, by, i, k, true, amp, E, fbx, fby);
-        } else if (i >= 46 && i <= 64) {
-            for (int k = i + 1; k <= i + 3; ++k) barrierPair(ax, ay, bx, by, i, k, false, amp, E, fbx, fby);
+        // (e) Barrier.
+        if (ringWindowOf(i) == 1) {
+            for (int o = 1; o <= RING_WINDOW_EDGES; ++o) barrierPair(state, i, i - o, true, amp, E, fbx, fby);
+        } else if (ringWindowOf(i) == 2) {
+            for (int o = 1; o <= RING_WINDOW_EDGES; ++o) barrierPair(state, i, i + o, false, amp, E, fbx, fby);
         }
     }
 
+    // Enclosed.
     const double dS = *S - p.enclRest[0];
     *E = (p.enclCoef[0] * dS) * dS + *E;
     *E = *E + p.enclCoef[1] * p.enclRest[0];
 
+    // Cell loop.
     for (int i = 0; i < RING_NODES; ++i) {
         const int n = (i + 1) % RING_NODES, m = (i + 2) % RING_NODES;
         const double wi = (cellArea[i] - p.cellRest[i]) * p.cellStiff[i];
@@ -162,16 +212,7 @@ void evaluateRingMeasured(const RingState &state, const RingParameters &p,
     }
 }
 
-void evaluateRing(const RingState &state, const RingParameters &parameters,
-                  const RingForces &forces)
-{
-    double aLength[RING_NODES], bLength[RING_NODES], latLength[RING_NODES];
-    double cellArea[RING_NODES], enclosedArea;
-    reference::evaluateRingMeasured(state, parameters, forces,
-                         {aLength, bLength, latLength, cellArea, &enclosedArea});
-}
-
-void projectRing(const RingState &state, const RingParameters &parameters)
+void project(const RingState &state, const RingParameters &parameters)
 {
     const double aMax = parameters.aRadiusMax[0], bMax = parameters.bRadiusMax[0];
     double *ax = state.ax, *ay = state.ay, *bx = state.bx, *by = state.by;
@@ -194,21 +235,23 @@ void projectRing(const RingState &state, const RingParameters &parameters)
     }
 }
 
-void relaxRing(const RingState &state, const RingParameters &parameters, double stepLength,
-               double stepCount, double *energy, const RingForces &forces, double *accepted,
-               double *acceptedSteps)
+void relax(const RingState &state, const RingParameters &parameters, double stepLength,
+           double stepCount, double *energy, const RingForces &forces, double *accepted,
+           double *acceptedSteps)
 {
     const RingForces stepForces = {forces.fax, forces.fay, forces.fbx, forces.fby, energy};
     *accepted = 1.0;
-    *acceptedSteps = 0.0;
     double threshold = *energy;
     double counter = 0.0;
-    while (stepCount > counter) {
+    double moved = 0.0;  // steps that moved the ring
+    while (stepCount > counter) {  // NaN ends the loop too
         counter = counter + 1.0;
-        reference::evaluateRing(state, parameters, stepForces);
-        if (*energy > threshold || std::isnan(*energy) || !finiteForces(forces)) {
+        evaluate(state, parameters, stepForces, nullptr);
+        // An equal energy passes, and so does a NaN threshold; a NaN energy or a non-finite
+        // force fails, so that a broken step never moves NaN into the caller's ring.
+        if (*energy > threshold || *energy != *energy || !finiteForces(forces)) {
             *accepted = 0.0;
-            return;
+            break;
         }
         for (int i = 0; i < RING_NODES; ++i) {
             state.ax[i] = state.ax[i] + forces.fax[i] * stepLength;
@@ -216,13 +259,14 @@ void relaxRing(const RingState &state, const RingParameters &parameters, double 
             state.bx[i] = state.bx[i] + forces.fbx[i] * stepLength;
             state.by[i] = state.by[i] + forces.fby[i] * stepLength;
         }
-        reference::projectRing(state, parameters);
-        *acceptedSteps = *acceptedSteps + 1.0;
+        project(state, parameters);
+        moved = moved + 1.0;
         threshold = *energy;
     }
+    if (acceptedSteps) *acceptedSteps = moved;
 }
 
-void measureRing(const RingState &state, const RingMeasures &measures)
+void measure(const RingState &state, const RingMeasures &measures)
 {
     const double *ax = state.ax, *ay = state.ay, *bx = state.bx, *by = state.by;
     for (int k = 0; k < RING_NODES; ++k) measures.cellArea[k] = 0.0;
@@ -235,11 +279,17 @@ void measureRing(const RingState &state, const RingMeasures &measures)
         measures.aLength[i] = edgeLength(dax, day);
         measures.bLength[i] = edgeLength(dbx, dby);
         measures.latLength[i] = edgeLength(dlx, dly);
-        ringAreaStep(i, quarterTerm(ax[i], ay[i], ax[n], ay[n], dax, day),
-                     quarterTerm(bx[i], by[i], bx[n], by[n], dbx, dby),
-                     quarterTerm(ax[n], ay[n], bx[n], by[n], dlx, dly), measures.cellArea,
-                     measures.enclosedArea);
+        areaStep(i, quarterTerm(ax[i], ay[i], ax[n], ay[n], dax, day),
+                 quarterTerm(bx[i], by[i], bx[n], by[n], dbx, dby),
+                 quarterTerm(ax[n], ay[n], bx[n], by[n], dlx, dly), measures.cellArea,
+                 measures.enclosedArea);
     }
 }
 
+void exponentials(const double *x, double *y, int count)
+{
+    for (int k = 0; k < count; ++k) y[k] = ringExp(x[k]);
+}
+
 }  // namespace reference
+}  // namespace ringkernel
