@@ -1,21 +1,32 @@
-// The kernel, written once over lanes of doubles (V, M and their operations from lanes.h)
-// and compiled for each width inside its own namespace. Each per-edge, per-cell and
-// per-node quantity is computed for LANES consecutive indices at once, with exactly the
-// operations, operands and order of the straightforward node-by-node loops; what those
-// loops accumulate across nodes (the energy, the enclosed area) is summed afterwards, one
-// term after another in the loops' order. Everything lives on the stack of one call.
+// The lane kernel, written once over lanes of doubles (V, M and their operations from
+// lanes.h) and compiled for each width inside its own namespace. It computes what the
+// reference variant (kernel_reference.cpp) computes, to the bit: each per-edge, per-cell and
+// per-node quantity for LANES consecutive indices at once, with exactly the reference's
+// operations, operands and order; what the reference accumulates across nodes (the energy,
+// the enclosed area) is summed in the reference's order, one term after another. The comments
+// name the reference's steps: the edge loop and its parts (a) to (e), the enclosed-area terms
+// and the cell loop. Everything lives on the stack of one call.
 //
 // Included by kernel_scalar.cpp, kernel_sse2.cpp and kernel_avx2.cpp only.
 
 enum {
-    PAD = 4,                       // elements kept before and after a row for wrapped indices
-    SPAN = RING_NODES + 2 * PAD,   // row[PAD + k] holds element k mod RING_NODES, k = -PAD..83
-    WINDOW = 19,                   // barrier nodes per window: 16..34 and 46..64
+    PAD = 4,                      // elements kept before and after a row for wrapped indices
+    SPAN = RING_NODES + 2 * PAD,  // row[PAD + k] holds element k mod RING_NODES, k = -PAD..83
+    WINDOW = RING_WINDOW1_LAST - RING_WINDOW1_FIRST + 1,  // nodes per barrier window
+    WINDOW_BLOCKS_END = (WINDOW + LANES - 1) / LANES * LANES,  // a window's nodes in whole blocks
 };
 
-const double SHORT_EDGE = 0.06;
-const double BARRIER_AMPLITUDE = 5000.0;
-const double BARRIER_SLOPE = 500.0;
+// What the blocks of LANES rely on.
+static_assert(RING_NODES % LANES == 0, "blocks of LANES nodes tile the ring");
+static_assert(RING_NODES / 2 % LANES == 0, "the half-plane rule's two halves start on a block");
+static_assert(PAD >= 1 && PAD % LANES == 0, "one wrapped node either side; blocks stay aligned");
+static_assert(SPAN * sizeof(double) % 32 == 0, "rows of rows keep their alignment");
+static_assert(RING_WINDOW2_LAST - RING_WINDOW2_FIRST + 1 == WINDOW, "the windows are as long");
+static_assert(RING_WINDOW1_FIRST - RING_WINDOW_EDGES >= 0 &&
+                  RING_WINDOW2_FIRST + WINDOW_BLOCKS_END - 1 + RING_WINDOW_EDGES < RING_NODES,
+              "a window's blocks read lateral edges of the ring itself, never wrapped ones");
+static_assert(RING_WINDOW1_FIRST + WINDOW_BLOCKS_END <= RING_WINDOW2_FIRST,
+              "window 1's last block ends before window 2");
 
 // ---- The exponential --------------------------------------------------------------------
 //
@@ -144,62 +155,100 @@ inline Edge lateralEdge(const Positions &P, int k)
     return edgeFrom(load(P.ax + at), load(P.ay + at), load(P.bx + at), load(P.by + at));
 }
 
+// Cells k..k+LANES-1 from the quarter terms of their edges (wrapped rows), as the area pass
+// sums them: a cell other than 0 enters its iteration holding 0 - tL(k); cell 0 receives its
+// share of lateral edge 0 last, in iteration 79.
+inline V cellAreas(const double *aQuarter, const double *bQuarter, const double *latQuarter, int k)
+{
+    const int at = PAD + k;
+    const V tA = load(aQuarter + at), tB = load(bQuarter + at);
+    const V tL = load(latQuarter + at), tLNext = load(latQuarter + at + 1);
+    V area = (tA + (tLNext + (V(0.0) - tL))) - tB;
+    if (k == 0) {
+        const V zeroCell = ((tA + (tLNext + V(0.0))) - tB) - tL;
+        area = select(firstLanes(1), zeroCell, area);
+    }
+    return area;
+}
+
+// The enclosed area: tB(0) + ... + tB(79) from a start of 0, in index order; here the terms
+// first..first+count-1 added to the sum S so far.
+inline double enclosedSum(double S, const double *bQuarter, int first, int count)
+{
+    for (int k = first; k < first + count; ++k) S = S + bQuarter[PAD + k];
+    return S;
+}
+
 // ---- Evaluation -------------------------------------------------------------------------------
 //
 // Passes over blocks of LANES consecutive edges, cells or nodes, each formula exactly as the
-// straightforward loops write it: the lateral edges' geometry, the barrier of both windows,
-// the edges' energy terms and the first loop's forces, the cells, then the second loop's
-// forces. The first loop's forces (the edges' shares, then a window node's barrier pairs) go
-// straight into the caller's force arrays, where the last pass adds the second loop's, so that
-// what one call keeps on the stack stays small. The energy and the enclosed area are sums of
-// terms in the straightforward loops' order, chains of dependent additions: they advance a few
-// terms per block, beside the vector work, as their terms become ready.
+// reference writes it: the lateral edges' geometry, the barrier of both windows (part (e)),
+// parts (a) to (d) of the edge loop with its forces, the cells, then the cell loop's forces.
+// The edge loop's forces (the edges' shares, then a window node's barrier pairs) go straight
+// into the caller's force arrays, where the last pass adds the cell loop's, so that what one
+// call keeps on the stack stays small.
 
 // What the passes leave per edge, cell and node, in wrapped rows.
 struct Terms {
     // Lateral edge k: edge vector and length (for the barrier), quarter term, energy.
-    alignas(32) double dlx[SPAN], dly[SPAN], ll[SPAN], tl[SPAN], eLateral[SPAN];
-    // A-edge k: quarter term, energies. B-edge k: quarter term, energy.
-    alignas(32) double ta[SPAN], eTension[SPAN], eSprings[SPAN], tb[SPAN], eB[SPAN];
-    // Barrier pairs of window node i with its first, second and third lateral edge:
-    // exponent, exponential, energy share and force on B[i].
-    alignas(32) double s[3][SPAN], x[3][SPAN], share[3][SPAN], gx[3][SPAN], gy[3][SPAN];
-    // Cells: weight (cellArea - cellRest) * cellStiff, energy.
-    alignas(32) double weight[SPAN], eCell[SPAN];
-    // Node 0's start shares of A-edge 0 and B-edge 0, and its share of lateral edge 0.
-    double zeroShares[6];
+    alignas(32) double latDx[SPAN], latDy[SPAN], latLength[SPAN], latQuarter[SPAN], latEnergy[SPAN];
+    // A-edge k: quarter term, tension energy, springs' energy. B-edge k: quarter term, energy.
+    alignas(32) double aQuarter[SPAN], aTensionEnergy[SPAN], aSpringEnergy[SPAN], bQuarter[SPAN],
+        bEnergy[SPAN];
+    // Barrier pairs of window node i with its lateral edges, nearest first: exponent
+    // s, its exponential, the pair's energy and its force on B[i].
+    alignas(32) double exponent[RING_WINDOW_EDGES][SPAN], exponential[RING_WINDOW_EDGES][SPAN],
+        pairEnergy[RING_WINDOW_EDGES][SPAN], pairFx[RING_WINDOW_EDGES][SPAN],
+        pairFy[RING_WINDOW_EDGES][SPAN];
+    // Cell k: weight (cellArea - cellRest) * cellStiff, energy.
+    alignas(32) double cellWeight[SPAN], cellEnergy[SPAN];
+    // Node 0's start shares of A-edge 0 and B-edge 0 (x, y each), and its share of lateral
+    // edge 0.
+    double nodeZeroShares[6];
 };
 
-// The energy as the straightforward loops add it up: per node i the A-edge tension and
+// The energy in the reference's order: per node i = 0..79 the A-edge tension, the A-edge
 // springs, the B-edge term, the lateral term of edge i + 1 and, for a window node, its
-// barrier pairs; then the two enclosed-area terms; then the cells. The passes take the sum
-// as far as their terms are ready, a few nodes per block, so that the additions run beside
-// the vector work.
-inline bool inWindow(int i) { return unsigned(i - 16) < 19u || unsigned(i - 46) < 19u; }
-
+// barrier pairs; then the two enclosed-area terms; then the cells 0..79. It is one chain of
+// dependent additions, and only these three steps add to it, in that order.
+//
+// An optimisation of that order, not a change to it: the evaluation takes the sum a few
+// terms at a time, from every pass, as soon as the passes have computed the terms, so that
+// the additions run beside the vector work instead of after it.
 struct EnergySum {
     double E = 0.0;
-    int next = 0;   // first node whose terms are not added yet
-    int ready = 0;  // the passes have computed the terms of the nodes before this one
+    int node = 0;        // the first node whose terms are not added yet
+    int nodesReady = 0;  // the passes have computed the terms of the nodes before this one
+    int cell = -1;       // the next cell; -1 while the enclosed-area terms are not added
 
     // Up to `count` more nodes, never past the ready ones.
-    __attribute__((always_inline)) void advance(const Terms &T, int count)
+    __attribute__((always_inline)) void nodes(const Terms &T, int count)
     {
-        const int end = next + count < ready ? next + count : ready;
-        for (; next < end; ++next) {
-            const int at = PAD + next;
-            E = E + T.eTension[at];
-            E = T.eSprings[at] + E;
-            E = T.eB[at] + E;
-            E = T.eLateral[at + 1] + E;
-            if (inWindow(next)) {
-                E = E + T.share[0][at];
-                E = E + T.share[1][at];
-                E = E + T.share[2][at];
-            }
+        const int end = node + count < nodesReady ? node + count : nodesReady;
+        for (; node < end; ++node) {
+            const int at = PAD + node;
+            E = E + T.aTensionEnergy[at];
+            E = T.aSpringEnergy[at] + E;
+            E = T.bEnergy[at] + E;
+            E = T.latEnergy[at + 1] + E;
+            if (ringWindowOf(node) != 0)
+                for (int o = 0; o < RING_WINDOW_EDGES; ++o) E = E + T.pairEnergy[o][at];
         }
     }
-    bool done() const { return next == RING_NODES; }
+    bool nodesDone() const { return node == RING_NODES; }
+    // After every node: the two enclosed-area terms.
+    void enclosed(double first, double second)
+    {
+        E = first + E;
+        E = E + second;
+        cell = 0;
+    }
+    // After the enclosed-area terms: up to `count` more cells.
+    __attribute__((always_inline)) void cells(const Terms &T, int count)
+    {
+        const int end = cell + count < RING_NODES ? cell + count : RING_NODES;
+        for (; cell < end; ++cell) E = T.cellEnergy[PAD + cell] + E;
+    }
 };
 
 // Lateral edges k..k+LANES-1: vector, length and quarter term, for the barrier first.
@@ -207,20 +256,20 @@ inline void lateralBlock(const Positions &P, Terms &T, int k)
 {
     const int at = PAD + k;
     const Edge l = lateralEdge(P, k);
-    store(T.dlx + at, l.dx);
-    store(T.dly + at, l.dy);
-    store(T.ll + at, l.length);
-    store(T.tl + at, l.quarter);
+    store(T.latDx + at, l.dx);
+    store(T.latDy + at, l.dy);
+    store(T.latLength + at, l.length);
+    store(T.latQuarter + at, l.quarter);
 }
 
-// The first loop's force shares of the contour edges of the block before (dax KA, KA day,
+// The edge loop's force shares of the contour edges of the block before (dax KA, KA day,
 // dbx KB, KB dby), for the end shares of node k, the block's first node.
 struct EdgeShares {
     V aFx, aFy, bFx, bFy;
 };
 
-// Geometry, energy terms, force coefficients of lateral edge k, A-edge k and B-edge k,
-// k..k+LANES-1 (the B-edge spring is divided by the length twice), and the first loop's
+// Parts (a) to (c) of the edge loop for A-edge, B-edge and lateral edge k..k+LANES-1, with
+// (d)'s quarter terms: geometry, energy terms and force coefficients, then the edge loop's
 // force on each node n of the block, in the order that loop reaches it: the end share of
 // contour edge n - 1 and the share of lateral edge n, then the start share of edge n, then
 // for a window node its barrier pairs. Node 0 gets its start share first; its lane is redone
@@ -233,15 +282,15 @@ __attribute__((always_inline)) inline void geometryBlock(const Positions &P, con
     const int at = PAD + k;
     const V zero(0.0);
 
-    // Lateral edge (its geometry from lateralBlock): two springs.
-    const V ll = load(T.ll + at), dlx = load(T.dlx + at), dly = load(T.dly + at);
+    // (c) The lateral edge (its geometry from lateralBlock): two springs.
+    const V ll = load(T.latLength + at), dlx = load(T.latDx + at), dly = load(T.latDy + at);
     const V latStiff1 = load(p.latStiff1 + k), latStiff2 = load(p.latStiff2 + k);
     const V e1 = ll - load(p.latRest1 + k), e2 = ll - load(p.latRest2 + k);
-    store(T.eLateral + at, (latStiff2 * e2) * e2 + (latStiff1 * e1) * e1);
+    store(T.latEnergy + at, (latStiff2 * e2) * e2 + (latStiff1 * e1) * e1);
     const V KL = ((latStiff2 + latStiff2) * e2 + (latStiff1 + latStiff1) * e1) / ll;
     const V lFx = dlx * KL, lFy = KL * dly;
 
-    // A-edge: tension (quadratic below the short-edge threshold) and two springs.
+    // (a) The A-edge: tension (quadratic below the short-edge threshold) and two springs.
     const Edge a = contourEdge(P.ax, P.ay, k);
     const V la = a.length;
     const V aTension = load(p.aTension + k), aRest2 = load(p.aRest2 + k);
@@ -249,43 +298,44 @@ __attribute__((always_inline)) inline void geometryBlock(const Positions &P, con
     const M isShort = gt(thr, la);
     V tf = aTension, te = la * aTension;
     if (any(isShort)) {
-        const V tl = aTension * la;
-        tf = select(isShort, tl / thr, tf);
-        te = select(isShort, (tl * la) / thr, te);
+        const V tensionLength = aTension * la;
+        tf = select(isShort, tensionLength / thr, tf);
+        te = select(isShort, (tensionLength * la) / thr, te);
     }
     const V aStiff1 = load(p.aStiff1 + k), aStiff2 = load(p.aStiff2 + k);
     const V d1 = la - load(p.aRest1 + k), d2 = la - aRest2;
-    store(T.ta + at, a.quarter);
-    store(T.eTension + at, te);
-    store(T.eSprings + at, (aStiff1 * d1) * d1 + (aStiff2 * d2) * d2);
+    store(T.aQuarter + at, a.quarter);
+    store(T.aTensionEnergy + at, te);
+    store(T.aSpringEnergy + at, (aStiff1 * d1) * d1 + (aStiff2 * d2) * d2);
     const V KA = (((aStiff1 + aStiff1) * d1 + (aStiff2 + aStiff2) * d2) + tf) / la;
     const V aFx = a.dx * KA, aFy = KA * a.dy;
 
-    // B-edge: spring and tension.
+    // (b) The B-edge: spring and tension.
     const Edge b = contourEdge(P.bx, P.by, k);
     const V lb = b.length;
     const V bStiff = load(p.bStiff + k), bTension = load(p.bTension + k);
     const V dB = lb - load(p.bRest + k);
-    store(T.tb + at, b.quarter);
-    store(T.eB + at, (bStiff * dB) * dB + lb * bTension);
+    store(T.bQuarter + at, b.quarter);
+    store(T.bEnergy + at, (bStiff * dB) * dB + lb * bTension);
     const V KB = (((bStiff + bStiff) * dB) / lb + bTension) / lb;
     const V bFx = b.dx * KB, bFy = KB * b.dy;
 
-    // The first loop's forces on the block's nodes: edge n - 1 is the lane before in this
+    // The edge loop's forces on the block's nodes: edge n - 1 is the lane before in this
     // block, or the last lane of the block before.
     store(forces.fax + k, aFx + ((zero - shiftIn(before.aFx, aFx)) + lFx));
     store(forces.fay + k, aFy + ((zero - shiftIn(before.aFy, aFy)) + lFy));
     V fbx = bFx + ((zero - shiftIn(before.bFx, bFx)) - lFx);
     V fby = bFy + ((zero - shiftIn(before.bFy, bFy)) - lFy);
-    // Then, for a window node, its barrier pairs edge after edge.
-    const bool w1 = k + LANES > 16 && k <= 34, w2 = k + LANES > 46 && k <= 64;
+    // Then, for a window node, its barrier pairs edge after edge (e).
+    const bool w1 = k + LANES > RING_WINDOW1_FIRST && k <= RING_WINDOW1_LAST;
+    const bool w2 = k + LANES > RING_WINDOW2_FIRST && k <= RING_WINDOW2_LAST;
     if (w1 || w2) {
-        const M window = w1 ? butNot(firstLanes(35 - k), firstLanes(16 - k))
-                            : butNot(firstLanes(65 - k), firstLanes(46 - k));
+        const M window = w1 ? butNot(firstLanes(RING_WINDOW1_LAST + 1 - k), firstLanes(RING_WINDOW1_FIRST - k))
+                            : butNot(firstLanes(RING_WINDOW2_LAST + 1 - k), firstLanes(RING_WINDOW2_FIRST - k));
         V wx = fbx, wy = fby;
-        for (int o = 0; o < 3; ++o) {
-            wx = load(T.gx[o] + at) + wx;
-            wy = load(T.gy[o] + at) + wy;
+        for (int o = 0; o < RING_WINDOW_EDGES; ++o) {
+            wx = load(T.pairFx[o] + at) + wx;
+            wy = load(T.pairFy[o] + at) + wy;
         }
         fbx = select(window, wx, fbx);
         fby = select(window, wy, fby);
@@ -294,7 +344,7 @@ __attribute__((always_inline)) inline void geometryBlock(const Positions &P, con
     store(forces.fby + k, fby);
     before = {aFx, aFy, bFx, bFy};
     if (k == 0) {  // node 0, once the shares of edge 79 are known
-        double *z = T.zeroShares;
+        double *z = T.nodeZeroShares;
         z[0] = lane0(aFx), z[1] = lane0(aFy), z[2] = lane0(bFx), z[3] = lane0(bFy);
         z[4] = lane0(lFx), z[5] = lane0(lFy);
     }
@@ -304,62 +354,58 @@ __attribute__((always_inline)) inline void geometryBlock(const Positions &P, con
     }
 }
 
-// Node 0's first-loop force: its start shares first (iteration 0), then in iteration 79 the
-// end shares of edge 79 and the share of lateral edge 0.
+// Node 0's force from the edge loop: its start shares first (iteration 0), then in iteration
+// 79 the end shares of edge 79 and the share of lateral edge 0.
 inline void nodeZero(const Terms &T, const EdgeShares &last, const RingForces &forces)
 {
-    const double *z = T.zeroShares;
+    const double *z = T.nodeZeroShares;
     forces.fax[0] = ((z[0] + 0.0) - lastLane(last.aFx)) + z[4];
     forces.fay[0] = ((z[1] + 0.0) - lastLane(last.aFy)) + z[5];
     forces.fbx[0] = ((z[2] + 0.0) - lastLane(last.bFx)) - z[4];
     forces.fby[0] = ((z[3] + 0.0) - lastLane(last.bFy)) - z[5];
 }
 
-// The terms of cell k, k..k+LANES-1.
+// The terms of cells k..k+LANES-1: the area of (d), its weight for the cell loop and its
+// energy.
 inline void cellBlock(const RingParameters &p, Terms &T, int k, const RingMeasures *measured)
 {
     const int at = PAD + k;
-    // Cell k as the area pass sums it: a cell other than 0 enters its iteration holding
-    // 0 - tL(k); cell 0 receives its share of lateral edge 0 last.
-    V cellArea = (load(T.ta + at) + (load(T.tl + at + 1) + (V(0.0) - load(T.tl + at)))) - load(T.tb + at);
-    if (k == 0) {
-        const V zeroCell = ((load(T.ta + at) + (load(T.tl + at + 1) + V(0.0))) - load(T.tb + at)) - load(T.tl + at);
-        cellArea = select(firstLanes(1), zeroCell, cellArea);
-    }
+    const V cellArea = cellAreas(T.aQuarter, T.bQuarter, T.latQuarter, k);
     const V cellStiff = load(p.cellStiff + k);
     const V dA = cellArea - load(p.cellRest + k);
-    store(T.weight + at, dA * cellStiff);
-    store(T.eCell + at, (cellStiff * dA) * dA);
+    store(T.cellWeight + at, dA * cellStiff);
+    store(T.cellEnergy + at, (cellStiff * dA) * dA);
     if (measured) store(measured->cellArea + k, cellArea);
 }
 
-// The crossing barrier of one window: nodes first..first+18, B[i] against the lateral edges
-// k = i - o (window 1, behind) or k = i + o (window 2, ahead), o = 1, 2, 3, in stages over all
-// pairs of the window (distances, exponentials, shares and forces) so that the pairs overlap.
+// Part (e) for one window: nodes first..first+WINDOW-1, B[i] against the lateral edges
+// k = i - o (window 1, behind) or k = i + o (window 2, ahead), o = 1..RING_WINDOW_EDGES, in
+// stages over all pairs of the window (distances, exponentials, energies and forces) so that
+// the pairs overlap.
 template <bool BEHIND>
 inline void barrierWindow(const Positions &P, double amp, Terms &T, int first)
 {
     const int last = first + WINDOW;  // one past the last window node
-    for (int o = 0; o < 3; ++o) {
+    for (int o = 0; o < RING_WINDOW_EDGES; ++o) {
         for (int i = first; i < last; i += LANES) {
             const int at = PAD + i, kt = BEHIND ? at - 1 - o : at + 1 + o;
-            const V Lx = load(T.dlx + kt), Ly = load(T.dly + kt), Lk = load(T.ll + kt);
+            const V Lx = load(T.latDx + kt), Ly = load(T.latDy + kt), Lk = load(T.latLength + kt);
             const V c = Lx * (load(P.by + at) - load(P.ay + kt)) - Ly * (load(P.bx + at) - load(P.ax + kt));
             const V d = c / Lk;  // signed distance of B[i], positive left of A[k] -> B[k]
-            store(T.s[o] + at, BEHIND ? d * V(BARRIER_SLOPE) : (-d) * V(BARRIER_SLOPE));
+            store(T.exponent[o] + at, BEHIND ? d * V(BARRIER_SLOPE) : (-d) * V(BARRIER_SLOPE));
         }
     }
-    for (int o = 0; o < 3; ++o) {
+    for (int o = 0; o < RING_WINDOW_EDGES; ++o) {
         for (int i = first; i < last; i += LANES) {
-            store(T.x[o] + PAD + i, expLanes(load(T.s[o] + PAD + i)));
+            store(T.exponential[o] + PAD + i, expLanes(load(T.exponent[o] + PAD + i)));
         }
     }
     const V ampV(amp), slopeAmp(BARRIER_SLOPE * amp), one(1.0), zero(0.0);
     const M ampFinite = finite(ampV);
-    for (int o = 0; o < 3; ++o) {
+    for (int o = 0; o < RING_WINDOW_EDGES; ++o) {
         for (int i = first; i < last; i += LANES) {
             const int at = PAD + i, kt = BEHIND ? at - 1 - o : at + 1 + o;
-            const V s = load(T.s[o] + at), x = load(T.x[o] + at);
+            const V s = load(T.exponent[o] + at), x = load(T.exponential[o] + at);
             const V den = x + one;  // x + 1 and 1 + x are the same number
             V share, g;
             if (all(eq(den, one))) {  // dividing by exactly 1 changes nothing
@@ -375,42 +421,23 @@ inline void barrierWindow(const Positions &P, double amp, Terms &T, int first)
                 share = select(butNot(saturates, finite(share)), ampV, share);
                 g = select(butNot(saturates, finite(g)), zero, g);
             }
-            const V Lx = load(T.dlx + kt), Ly = load(T.dly + kt), Lk = load(T.ll + kt);
-            store(T.share[o] + at, share);
-            store(T.gx[o] + at, BEHIND ? (g * Ly) / Lk : ((-g) * Ly) / Lk);
-            store(T.gy[o] + at, BEHIND ? ((-g) * Lx) / Lk : (g * Lx) / Lk);
+            const V Lx = load(T.latDx + kt), Ly = load(T.latDy + kt), Lk = load(T.latLength + kt);
+            store(T.pairEnergy[o] + at, share);
+            store(T.pairFx[o] + at, BEHIND ? (g * Ly) / Lk : ((-g) * Ly) / Lk);
+            store(T.pairFy[o] + at, BEHIND ? ((-g) * Lx) / Lk : (g * Lx) / Lk);
         }
     }
     // The force rows are cleared around the window for the blocks of nodes that straddle its
     // ends (the last vector's extra lane is computed and never used).
-    const int end = first + (WINDOW + LANES - 1) / LANES * LANES;
-    for (int o = 0; o < 3; ++o) {
-        for (int i = first / LANES * LANES; i < first; ++i) T.gx[o][PAD + i] = T.gy[o][PAD + i] = 0.0;
-        for (int i = end; i < (end + LANES - 1) / LANES * LANES; ++i) T.gx[o][PAD + i] = T.gy[o][PAD + i] = 0.0;
+    const int end = first + WINDOW_BLOCKS_END;
+    for (int o = 0; o < RING_WINDOW_EDGES; ++o) {
+        for (int i = first / LANES * LANES; i < first; ++i) T.pairFx[o][PAD + i] = T.pairFy[o][PAD + i] = 0.0;
+        for (int i = end; i < (end + LANES - 1) / LANES * LANES; ++i) T.pairFx[o][PAD + i] = T.pairFy[o][PAD + i] = 0.0;
     }
 }
 
-// The enclosed area: tB(0) + ... + tB(79) from a start of 0, in index order.
-inline double enclosedSum(const double *tb)
-{
-    double S = 0.0;
-    for (int k = 0; k < RING_NODES; ++k) S = S + tb[PAD + k];
-    return S;
-}
-
-// Cell areas from the quarter terms, for the measurement (the evaluation forms them in
-// cellBlock, with the same operations).
-inline void cellAreas(const double *ta, const double *tb, const double *tl, double *cellArea)
-{
-    for (int k = 0; k < RING_NODES; k += LANES) {
-        const int at = PAD + k;
-        store(cellArea + at, (load(ta + at) + (load(tl + at + 1) + (V(0.0) - load(tl + at)))) - load(tb + at));
-    }
-    cellArea[PAD] = ((ta[PAD] + (tl[PAD + 1] + 0.0)) - tb[PAD]) - tl[PAD];
-}
-
-// The second loop's forces on A[n] and B[n] for n = k..k+LANES-1: the shares of cells n - 1
-// and n and of the enclosed area, subtracted from what the first loop left in the arrays.
+// The cell loop's forces on A[n] and B[n] for n = k..k+LANES-1: the shares of cells n - 1
+// and n and of the enclosed area, subtracted from what the edge loop left in the arrays.
 struct ForceTerms {
     V half, q, c1, zero;
 };
@@ -421,7 +448,7 @@ inline M forceBlock(const Positions &P, const Terms &T, const ForceTerms &F, int
     const int at = PAD + k;
     V fax = load(forces.fax + k), fay = load(forces.fay + k);
     V fbx = load(forces.fbx + k), fby = load(forces.fby + k);
-    const V wi = load(T.weight + at - 1), wn = load(T.weight + at);
+    const V wi = load(T.cellWeight + at - 1), wn = load(T.cellWeight + at);
     const V axi = load(P.ax + at - 1), ayi = load(P.ay + at - 1);
     const V bxi = load(P.bx + at - 1), byi = load(P.by + at - 1);
     const V axn = load(P.ax + at), ayn = load(P.ay + at), bxn = load(P.bx + at), byn = load(P.by + at);
@@ -455,56 +482,45 @@ inline bool evaluateAt(const Positions &P, const RingParameters &p, const RingFo
     // The lateral edges, then the barrier of both windows, which the energy of the window
     // nodes waits for; then the other edges block after block, while the energy goes on.
     for (int k = 0; k < RING_NODES; k += LANES) lateralBlock(P, T, k);
-    wrap(T.ll);
-    wrap(T.tl);
+    wrap(T.latLength);
+    wrap(T.latQuarter);
     const double amp = BARRIER_AMPLITUDE * p.cellStiff[0];
-    barrierWindow<true>(P, amp, T, 16);
-    barrierWindow<false>(P, amp, T, 46);
+    barrierWindow<true>(P, amp, T, RING_WINDOW1_FIRST);
+    barrierWindow<false>(P, amp, T, RING_WINDOW2_FIRST);
     for (int k = 0; k < RING_NODES; k += LANES) {
         geometryBlock(P, p, T, k, before, forces, measured);
-        for (int l = 0; l < LANES; ++l) S = S + T.tb[PAD + k + l];
-        energy.ready = k + LANES - 1;
-        energy.advance(T, 4);
+        S = enclosedSum(S, T.bQuarter, k, LANES);
+        energy.nodesReady = k + LANES - 1;  // the last node's lateral edge comes with the next block
+        energy.nodes(T, 4);
     }
     nodeZero(T, before, forces);
-    wrap(T.eLateral);
-    energy.ready = RING_NODES;
+    wrap(T.latEnergy);
+    energy.nodesReady = RING_NODES;
     for (int k = 0; k < RING_NODES; k += LANES) {
         cellBlock(p, T, k, measured);
-        energy.advance(T, 1);
+        energy.nodes(T, 1);
     }
-    wrap(T.weight);
+    wrap(T.cellWeight);
 
-    const ForceTerms F = {V(0.5), V((S - p.enclRest[0]) * p.enclCoef[0]), V(p.enclCoef[1]), V(0.0)};
-    M ok = eq(F.zero, F.zero);
+    // The cell loop's forces, while the energy is finished: the nodes left, the
+    // enclosed-area terms, the cells.
     const double dS = S - p.enclRest[0];
     const double enclosed1 = (p.enclCoef[0] * dS) * dS, enclosed2 = p.enclCoef[1] * p.enclRest[0];
-    int cell = -1;  // -1: the enclosed-area terms are not added yet
-    double E = 0.0;
+    const ForceTerms F = {V(0.5), V((S - p.enclRest[0]) * p.enclCoef[0]), V(p.enclCoef[1]), V(0.0)};
+    M ok = eq(F.zero, F.zero);
     for (int n = 0; n < RING_NODES; n += LANES) {
         ok = both(ok, forceBlock(P, T, F, n, forces));
-        if (!energy.done()) {
-            energy.advance(T, LANES);
-        } else if (cell < 0) {
-            E = enclosed1 + energy.E;
-            E = E + enclosed2;
-            cell = 0;
-        } else {
-            for (int l = 0; l < LANES; ++l) E = T.eCell[PAD + cell + l] + E;
-            cell += LANES;
-        }
+        if (!energy.nodesDone()) energy.nodes(T, LANES);
+        else if (energy.cell < 0) energy.enclosed(enclosed1, enclosed2);
+        else energy.cells(T, LANES);
     }
-    if (cell < 0) {
-        energy.advance(T, RING_NODES);
-        E = enclosed1 + energy.E;
-        E = E + enclosed2;
-        cell = 0;
-    }
-    for (; cell < RING_NODES; ++cell) E = T.eCell[PAD + cell] + E;
-    *forces.energy = E;
+    energy.nodes(T, RING_NODES);
+    if (energy.cell < 0) energy.enclosed(enclosed1, enclosed2);
+    energy.cells(T, RING_NODES);
+    *forces.energy = energy.E;
 
     if (measured) {
-        for (int j = 0; j < RING_NODES; j += LANES) store(measured->latLength + j, load(T.ll + PAD + j + 1));
+        for (int j = 0; j < RING_NODES; j += LANES) store(measured->latLength + j, load(T.latLength + PAD + j + 1));
         *measured->enclosedArea = S;
     }
     return all(ok);
@@ -622,24 +638,23 @@ void relax(const RingState &state, const RingParameters &parameters, double step
 void measure(const RingState &state, const RingMeasures &measures)
 {
     const Positions P(state);
-    alignas(32) double ta[SPAN], tb[SPAN], tl[SPAN], ll[SPAN], cellArea[SPAN];
+    alignas(32) double aQuarter[SPAN], bQuarter[SPAN], latQuarter[SPAN], latLength[SPAN];
     for (int k = 0; k < RING_NODES; k += LANES) {
         const int at = PAD + k;
         const Edge a = contourEdge(P.ax, P.ay, k), b = contourEdge(P.bx, P.by, k);
         const Edge l = lateralEdge(P, k);
         store(measures.aLength + k, a.length);
         store(measures.bLength + k, b.length);
-        store(ll + at, l.length);
-        store(ta + at, a.quarter);
-        store(tb + at, b.quarter);
-        store(tl + at, l.quarter);
+        store(latLength + at, l.length);
+        store(aQuarter + at, a.quarter);
+        store(bQuarter + at, b.quarter);
+        store(latQuarter + at, l.quarter);
     }
-    wrap(ll);
-    wrap(tl);
-    cellAreas(ta, tb, tl, cellArea);
+    wrap(latLength);
+    wrap(latQuarter);
     for (int k = 0; k < RING_NODES; k += LANES) {
-        store(measures.latLength + k, load(ll + PAD + k + 1));
-        store(measures.cellArea + k, load(cellArea + PAD + k));
+        store(measures.latLength + k, load(latLength + PAD + k + 1));
+        store(measures.cellArea + k, cellAreas(aQuarter, bQuarter, latQuarter, k));
     }
-    *measures.enclosedArea = enclosedSum(tb);
+    *measures.enclosedArea = enclosedSum(0.0, bQuarter, 0, RING_NODES);
 }

@@ -2,8 +2,9 @@
 // 4: AVX2), its masks M, and the handful of operations the kernel uses. Every operation is
 // one IEEE operation per lane, so a formula gives the same bits at every width.
 //
-// Included by the kernel sources inside their own namespace, after <immintrin.h> and inside
-// the matching target region (see kernel_target.h); it defines no function outside it.
+// Included by the lane kernel sources (kernel_scalar.cpp, kernel_sse2.cpp, kernel_avx2.cpp)
+// inside their own namespace, after <immintrin.h> and, for AVX2, inside the target region
+// that kernel_avx2.cpp opens; it defines no function outside that namespace.
 
 #if RING_LANES == 1
 
@@ -19,7 +20,6 @@ inline M gt(V a, V b) { return a > b; }
 inline M lt(V a, V b) { return a < b; }
 inline M eq(V a, V b) { return a == b; }
 inline M both(M a, M b) { return a && b; }
-inline M either(M a, M b) { return a || b; }
 inline M butNot(M a, M b) { return a && !b; }
 inline bool any(M m) { return m; }
 inline bool all(M m) { return m; }
@@ -90,7 +90,6 @@ inline M gt(V a, V b) { return {_mm_cmpgt_pd(a.v, b.v)}; }
 inline M lt(V a, V b) { return {_mm_cmplt_pd(a.v, b.v)}; }
 inline M eq(V a, V b) { return {_mm_cmpeq_pd(a.v, b.v)}; }
 inline M both(M a, M b) { return {_mm_and_pd(a.v, b.v)}; }
-inline M either(M a, M b) { return {_mm_or_pd(a.v, b.v)}; }
 inline M butNot(M a, M b) { return {_mm_andnot_pd(b.v, a.v)}; }
 inline bool any(M m) { return _mm_movemask_pd(m.v) != 0; }
 inline bool all(M m) { return _mm_movemask_pd(m.v) == 3; }
@@ -145,7 +144,6 @@ inline M gt(V a, V b) { return {_mm256_cmp_pd(a.v, b.v, _CMP_GT_OQ)}; }
 inline M lt(V a, V b) { return {_mm256_cmp_pd(a.v, b.v, _CMP_LT_OQ)}; }
 inline M eq(V a, V b) { return {_mm256_cmp_pd(a.v, b.v, _CMP_EQ_OQ)}; }
 inline M both(M a, M b) { return {_mm256_and_pd(a.v, b.v)}; }
-inline M either(M a, M b) { return {_mm256_or_pd(a.v, b.v)}; }
 inline M butNot(M a, M b) { return {_mm256_andnot_pd(b.v, a.v)}; }
 inline bool any(M m) { return _mm256_movemask_pd(m.v) != 0; }
 inline bool all(M m) { return _mm256_movemask_pd(m.v) == 15; }
