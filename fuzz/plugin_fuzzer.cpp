@@ -267,10 +267,25 @@ void checkAccepted(const PluginTable &t, const std::vector<Made> &made,
 
     // RING_FORCES and RING_RELAX: 80 forces into results shaped like argument 1.
     const RingState state = {c[0].data(), c[1].data(), c[2].data(), c[3].data()};
-    const double *q[18];
-    for (int k = 0; k < 18; ++k) q[k] = c[4 + k].data();
-    const RingParameters p = {q[0], q[1], q[2],  q[3],  q[4],  q[5],  q[6],  q[7],  q[8],
-                              q[9], q[10], q[11], q[12], q[13], q[14], q[15], q[16], q[17]};
+    RingParameters p;
+    p.aTension = c[4].data();
+    p.aStiff1 = c[5].data();
+    p.aRest1 = c[6].data();
+    p.aStiff2 = c[7].data();
+    p.aRest2 = c[8].data();
+    p.latStiff1 = c[9].data();
+    p.latRest1 = c[10].data();
+    p.latStiff2 = c[11].data();
+    p.latRest2 = c[12].data();
+    p.bStiff = c[13].data();
+    p.bTension = c[14].data();
+    p.bRest = c[15].data();
+    p.cellStiff = c[16].data();
+    p.cellRest = c[17].data();
+    p.enclCoef = c[18].data();
+    p.enclRest = c[19].data();
+    p.aRadiusMax = c[20].data();
+    p.bRadiusMax = c[21].data();
     double f[4][RING_NODES], last = 0.0;  // energy, or the acceptance flag
     for (auto &row : f)
         for (double &x : row) x = 0.0;

@@ -28,11 +28,26 @@ struct RingData {
     RingState state() { return {ax.data(), ay.data(), bx.data(), by.data()}; }
     RingParameters parameters() const
     {
-        return {aTension.data(),  aStiff1.data(),  aRest1.data(),    aStiff2.data(),
-                aRest2.data(),    latStiff1.data(), latRest1.data(), latStiff2.data(),
-                latRest2.data(),  bStiff.data(),   bTension.data(),  bRest.data(),
-                cellStiff.data(), cellRest.data(), enclCoef.data(),  &enclRest,
-                &aRadiusMax,      &bRadiusMax};
+        RingParameters p;
+        p.aTension = aTension.data();
+        p.aStiff1 = aStiff1.data();
+        p.aRest1 = aRest1.data();
+        p.aStiff2 = aStiff2.data();
+        p.aRest2 = aRest2.data();
+        p.latStiff1 = latStiff1.data();
+        p.latRest1 = latRest1.data();
+        p.latStiff2 = latStiff2.data();
+        p.latRest2 = latRest2.data();
+        p.bStiff = bStiff.data();
+        p.bTension = bTension.data();
+        p.bRest = bRest.data();
+        p.cellStiff = cellStiff.data();
+        p.cellRest = cellRest.data();
+        p.enclCoef = enclCoef.data();
+        p.enclRest = &enclRest;
+        p.aRadiusMax = &aRadiusMax;
+        p.bRadiusMax = &bRadiusMax;
+        return p;
     }
 };
 

@@ -140,10 +140,26 @@ struct Storage {
     RingState state() { return {args[0].data(), args[1].data(), args[2].data(), args[3].data()}; }
     RingParameters parameters()
     {
-        const double *a[18];
-        for (int k = 0; k < 18; ++k) a[k] = args[4 + k].data();
-        return {a[0], a[1], a[2],  a[3],  a[4],  a[5],  a[6],  a[7],  a[8],
-                a[9], a[10], a[11], a[12], a[13], a[14], a[15], a[16], a[17]};
+        RingParameters p;
+        p.aTension = args[4].data();
+        p.aStiff1 = args[5].data();
+        p.aRest1 = args[6].data();
+        p.aStiff2 = args[7].data();
+        p.aRest2 = args[8].data();
+        p.latStiff1 = args[9].data();
+        p.latRest1 = args[10].data();
+        p.latStiff2 = args[11].data();
+        p.latRest2 = args[12].data();
+        p.bStiff = args[13].data();
+        p.bTension = args[14].data();
+        p.bRest = args[15].data();
+        p.cellStiff = args[16].data();
+        p.cellRest = args[17].data();
+        p.enclCoef = args[18].data();
+        p.enclRest = args[19].data();
+        p.aRadiusMax = args[20].data();
+        p.bRadiusMax = args[21].data();
+        return p;
     }
     RingForces forces() { return {f[0].data(), f[1].data(), f[2].data(), f[3].data(), &energy}; }
     RingMeasures measures() { return {m[0].data(), m[1].data(), m[2].data(), m[3].data(), &enclosed}; }
