@@ -66,8 +66,12 @@ for k = 1:numel(names)
   if isOctave
     args = [{'--mex', '-v', ['-I', pluginDir], ['-I', modelDir]}, sources, ...
             {'-o', files{k}}];
-    if isunix && ~ismac
-      % Export exactly mexFunction and mexfilerequiredapiversion.
+    % Export exactly mexFunction and mexfilerequiredapiversion, in each linker's form.
+    if ispc
+      args{end + 1} = ['-Wl,', fullfile(pluginDir, 'exports.def')];
+    elseif ismac
+      args{end + 1} = ['-Wl,-exported_symbols_list,', fullfile(pluginDir, 'exports.list')];
+    else
       args{end + 1} = ['-Wl,--version-script=', fullfile(pluginDir, 'exports.map')];
     end
     [output, status] = mkoctfile(args{:});
