@@ -253,6 +253,7 @@ CallResult Plugin::call(int nlhs, const std::vector<Array> &args) const
 
     // Hand the filled slots to the caller; free everything else the call created.
     for (mxArray *array : created) {
+        result.created.push_back({array->rows, array->columns});
         bool returned = false;
         for (int k = 0; result.ok && k < nlhs; ++k) returned = returned || plhs[k] == array;
         if (!returned) delete array;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mex.h"
@@ -54,6 +55,9 @@ struct CallResult {
     std::string identifier;      // error identifier, empty for mexErrMsgTxt
     std::string message;         // error message when !ok
     std::vector<Array> results;  // the result slots (empty on error)
+    // Rows and columns of every array the call created, in the order of creation, returned
+    // or not: counted by the host itself, so the same on every platform.
+    std::vector<std::pair<std::size_t, std::size_t>> created;
 };
 
 // A plug-in file opened by path, with both required exports.

@@ -152,6 +152,7 @@ TEST(PluginCalls, CountErrors)
             EXPECT_EQ(r.identifier, "");
             EXPECT_TRUE(r.results.empty());
             EXPECT_TRUE(watch.seen.empty()) << watch.seen.size() << " results created";
+            EXPECT_TRUE(r.created.empty()) << r.created.size() << " results created, host's count";
             EXPECT_PRED_FORMAT2(sameBitsVectors, snapshot(args), before);
         }
     }
@@ -166,6 +167,7 @@ TEST(PluginCalls, ResultsCreatedInSlotOrder)
         const CallResult r = plugin(p.name).call(p.results, validArguments(p.name));
         ASSERT_TRUE(r.ok) << r.message;
         EXPECT_EQ(watch.seen, expectedShapes(p.name));
+        EXPECT_EQ(r.created, expectedShapes(p.name)) << "as the host counted them";
         ASSERT_EQ(r.results.size(), watch.seen.size());
         for (std::size_t k = 0; k < r.results.size(); ++k) {
             EXPECT_EQ(r.results[k].rows(), watch.seen[k].first) << "result " << k;
