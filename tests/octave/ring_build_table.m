@@ -5,8 +5,10 @@ function rows = ring_build_table()
 %   {label, array}: three setups and, on four rings (perturbed, beyond the radius limits
 %   and the half-plane rule, across the barrier windows with one node saturating, NaN
 %   and Inf coordinates), RING_FORCES, RING_RELAX and ringmech_relax at two step lengths,
-%   and RING_MEASURE. Two builds of the plug-ins agree when their tables agree bit for
-%   bit (ring_check).
+%   and RING_MEASURE; then, where the +ringmech layer is on the path, every result of
+%   ringmech.setup, ringmech.forces, ringmech.relax (plain, with halvings, with a force
+%   tolerance) and ringmech.measure on one of these rings. Two builds agree when their
+%   tables agree bit for bit (ring_check).
 rows = cell(0, 2);
 setups = {{1, 0.8, [1.5, 0.3, 2], [1, 0.4, 0.7], 3, 2, 0.3, 300, [1, 0]}, ...
           {-1.3, 0.2, [1, 1, 1], [0, -2, 0], -1, 0, 1e-3, 5, [NaN, -0]}, ...
@@ -39,6 +41,44 @@ for c = 1:numel(rings)
   end
   [f{:}] = RING_MEASURE(ring{:});
   rows = add(rows, sprintf('RING_MEASURE ring %d', c), f);
+end
+if ~isempty(which('ringmech.relax'))
+  rows = layer_rows(rows, rings{1});
+end
+end
+
+% The layer on the first ring, each struct's fields in the order of their names.
+function rows = layer_rows(rows, sample)
+names = {'aTension', 'aStiff1', 'aRest1', 'aStiff2', 'aRest2', 'latStiff1', 'latRest1', ...
+         'latStiff2', 'latRest2', 'bStiff', 'bTension', 'bRest', 'cellStiff', 'cellRest', ...
+         'enclCoef', 'enclRest', 'aRadiusMax', 'bRadiusMax'};
+coef = ringmech.coefficients(cell2struct(sample{2}(:), names(:), 1));
+ring = cell2struct(sample{1}(:), {'ax'; 'ay'; 'bx'; 'by'}, 1);
+s = ringmech.setup(1, 0.8, 'ProfileAmp', [1.5, 0.3, 2], 'ProfileWidth', [1, 0.4, 0.7], ...
+                   'Uniform', [3, 2, 0.3, 300], 'Pair', [1, 0]);
+rows = add_struct(rows, 'ringmech.setup', s);
+[forces, energy, projected] = ringmech.forces(ring, coef);
+rows = add_struct(rows, 'ringmech.forces', struct('forces', forces, 'energy', energy, ...
+                                                  'projected', projected));
+runs = {{'StepLength', 1e-3, 'Steps', 200}, ...
+        {'StepLength', 0.5, 'Steps', 200, 'Halvings', 6}, ...
+        {'StepLength', 1e-3, 'Steps', 2000, 'ForceTolerance', 0.05, 'CheckEvery', 50}};
+for k = 1:numel(runs)
+  [relaxed, info] = ringmech.relax(ring, coef, runs{k}{:});
+  rows = add_struct(rows, sprintf('ringmech.relax %d', k), ...
+                    struct('ring', relaxed, 'info', info));
+end
+rows = add_struct(rows, 'ringmech.measure', ringmech.measure(ring));
+end
+
+% Every numeric or logical array in a struct and its nested structs, as rows.
+function rows = add_struct(rows, label, value)
+if isstruct(value)
+  for name = sort(fieldnames(value))'
+    rows = add_struct(rows, [label, '.', name{1}], value.(name{1}));
+  end
+elseif isnumeric(value) || islogical(value)
+  rows(end + 1, :) = {label, double(value)};
 end
 end
 

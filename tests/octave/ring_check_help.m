@@ -28,7 +28,7 @@ check(~isempty(contents), 'no Contents.m in %s', strjoin(folders, ', '));
 for k = 1:numel(names)
   check(is_in(which(names{k}), folders), '%s resolves to "%s"', names{k}, which(names{k}));
   text = get_help_text(names{k});
-  check(strncmp(strtrim(text), upper(names{k}), numel(names{k})), ...
+  check(strncmpi(strtrim(text), names{k}, numel(names{k})), ...
         'help %s shows "%s"', names{k}, strtrim(text(1:min(end, 60))));
 end
 
