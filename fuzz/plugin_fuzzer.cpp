@@ -32,10 +32,10 @@
 #include <string>
 #include <vector>
 
-#include "calls.h"
+#include "host_calls.h"
 #include "created.h"
 
-using namespace robust;
+using namespace ringtest;
 
 #define RINGMECH_STRINGIFY2(x) #x
 #define RINGMECH_STRINGIFY(x) RINGMECH_STRINGIFY2(x)
@@ -43,6 +43,8 @@ using namespace robust;
 namespace {
 
 const char *const PLUGIN = RINGMECH_STRINGIFY(RINGMECH_FUZZ_PLUGIN);
+const double INF = HUGE_VAL;
+const double QNAN = std::nan("");
 const std::size_t MAX_ROWS = 64;
 const double MAX_STEPS = 64.0;  // a descent may run this many steps at most
 
@@ -194,14 +196,6 @@ bool overlap(const Made &a, const Made &b)
 }
 
 
-bool sameBits(const Values &a, const Values &b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t k = 0; k < a.size(); ++k)
-        if (!(std::isnan(a[k]) && std::isnan(b[k])) && bitsOf(a[k]) != bitsOf(b[k])) return false;
-    return true;
-}
-
 void expectBits(const std::string &what, const Values &got, const Values &want)
 {
     if (!sameBits(got, want)) fail(what + " differs from the model called directly");
@@ -313,7 +307,7 @@ void checkAccepted(const PluginTable &t, const std::vector<Made> &made,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static const PluginTable &t = table();
-    static const standin::Plugin plugin(pluginPath(PLUGIN));
+    static const standin::Plugin plugin(standinPath(PLUGIN));
     Input in(data, size);
 
     const int N = static_cast<int>(t.slots.size());

@@ -3,7 +3,8 @@
 #include <functional>
 #include <set>
 
-#include "ring_fixture.h"
+#include "expect.h"
+#include "rings.h"
 
 using namespace ringtest;
 
@@ -85,17 +86,17 @@ void expectBarrier(Ring ring, const Coefficients &c, const Barrier &expected)
 // barrier pairs lie within the logistic's range and some on the crossing side.
 Ring nearCrossingRing(std::uint64_t seed)
 {
-    Jitter j(seed);
+    Random j(seed, FIXTURE_STREAM);
     Ring r;
     const double step = 2 * PI / RING_NODES;
     for (int i = 0; i < RING_NODES; ++i) {
-        const double ta = -PI / 2 + step * (i + 0.2 * j.next());
-        const double tb = -PI / 2 + step * (i + 1.0 * j.next());
-        const double rb = 0.9 + 0.05 * j.next();
-        r.ax[i] = std::cos(ta);
-        r.ay[i] = std::sin(ta);
-        r.bx[i] = rb * std::cos(tb);
-        r.by[i] = rb * std::sin(tb);
+        const double ta = -PI / 2 + step * (i + 0.2 * j.jitter());
+        const double tb = -PI / 2 + step * (i + 1.0 * j.jitter());
+        const double rb = 0.9 + 0.05 * j.jitter();
+        r.ax[i] = cosine(ta);
+        r.ay[i] = sine(ta);
+        r.bx[i] = rb * cosine(tb);
+        r.by[i] = rb * sine(tb);
     }
     return r;
 }

@@ -1,6 +1,7 @@
 // Geometric measures of a ring: regular-ring values, and bit-for-bit agreement of every
 // operation that computes lengths and areas.
-#include "ring_fixture.h"
+#include "expect.h"
+#include "rings.h"
 
 using namespace ringtest;
 

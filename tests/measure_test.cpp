@@ -1,6 +1,7 @@
 // RING_MEASURE through the loader: agreement with the force evaluation, the lateral offset,
 // argument shapes and the area identities.
-#include "host_fixture.h"
+#include "expect.h"
+#include "host_calls.h"
 
 using namespace ringtest;
 

@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "host_fixture.h"
+#include "expect.h"
+#include "host_calls.h"
 
 using namespace ringtest;
 

@@ -6,7 +6,8 @@
 #include <set>
 #include <utility>
 
-#include "host_fixture.h"
+#include "expect.h"
+#include "host_calls.h"
 
 using namespace ringtest;
 
@@ -144,7 +145,7 @@ TEST(PluginCalls, CountErrors)
             std::vector<Array> args = validArguments(p.name);
             while (static_cast<int>(args.size()) > c.nrhs) args.pop_back();
             while (static_cast<int>(args.size()) < c.nrhs) args.push_back(Array::row(garbage(80)));
-            const Values before = snapshot(args);
+            const Values before = valuesOf(args);
             WatchCreations watch;
             const CallResult r = plugin(p.name).call(c.nlhs, args);
             EXPECT_FALSE(r.ok);
@@ -153,7 +154,7 @@ TEST(PluginCalls, CountErrors)
             EXPECT_TRUE(r.results.empty());
             EXPECT_TRUE(watch.seen.empty()) << watch.seen.size() << " results created";
             EXPECT_TRUE(r.created.empty()) << r.created.size() << " results created, host's count";
-            EXPECT_PRED_FORMAT2(sameBitsVectors, snapshot(args), before);
+            EXPECT_PRED_FORMAT2(sameBitsVectors, valuesOf(args), before);
         }
     }
 }
@@ -193,7 +194,7 @@ TEST(PluginCalls, ForceResultsFollowTheFirstArgument)
         for (const auto &s : shapes) {
             SCOPED_TRACE(::testing::Message() << name << " with argument 0 of " << s.rows << " x " << s.columns);
             const double tail = s.rows * s.columns > 80 ? NAN : 0.0;
-            std::vector<Array> args = ringArguments(ring, c, s.rows, s.columns, tail);
+            std::vector<Array> args = hostRingArguments(ring, c, s.rows, s.columns, tail);
             args[1] = hostArray(ring.ay, 80, 1);  // the other positions in any shape
             args[3] = hostArray(ring.by, 2, 50, 9.5);
             if (relax) {

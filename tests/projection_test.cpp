@@ -1,5 +1,6 @@
 // Projection onto the radius limits and the half-plane rule of contour A.
-#include "ring_fixture.h"
+#include "expect.h"
+#include "rings.h"
 
 using namespace ringtest;
 

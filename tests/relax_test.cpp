@@ -1,6 +1,7 @@
 // RING_RELAX through the loader, against the descent built here from evaluateRing and
 // projectRing, and against RING_FORCES.
-#include "host_fixture.h"
+#include "expect.h"
+#include "host_calls.h"
 
 using namespace ringtest;
 

@@ -1,6 +1,9 @@
 // RING_SETUP through the loader: node positions, profiles and their rules, the ring's
 // measures against RING_MEASURE, and results written in full.
-#include "host_fixture.h"
+#include <cstring>
+
+#include "expect.h"
+#include "host_calls.h"
 
 using namespace ringtest;
 

@@ -31,7 +31,7 @@ std::vector<double> arguments()
 {
     std::vector<double> x;
     for (double v = -760.0; v <= 720.0; v += 1.0 / 4096) x.push_back(v);
-    kerneltest::Random random(11);
+    ringtest::Random random(11);
     for (int k = 0; k < 1000000; ++k) x.push_back(random.between(-746.0, 710.0));
     for (int e = 1; e <= 1074; ++e) {
         x.push_back(std::ldexp(1.0, -e));
@@ -133,7 +133,7 @@ TEST(ModelExponential, EveryVariantGivesTheSameBits)
             ringExpWith(kernel, x.data() + 3, y.data(), count - 3 > 0 ? count - 3 : count);
             int bad = 0;
             for (int k = 0; k < (count - 3 > 0 ? count - 3 : count); ++k)
-                if (!kerneltest::sameBits(y[k], one[k + 3]) && ++bad <= 5)
+                if (!ringtest::sameBits(y[k], one[k + 3]) && ++bad <= 5)
                     ADD_FAILURE() << ringKernelName(kernel) << ": exp(" << std::hexfloat << x[k + 3]
                                   << ") = " << y[k] << ", one at a time " << one[k + 3];
         }

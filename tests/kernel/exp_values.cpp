@@ -19,7 +19,7 @@ int main(int argc, char **argv)
     const double INF = std::numeric_limits<double>::infinity();
     std::vector<double> x;
     for (double v = -750.0; v <= 715.0; v += 1.0 / 64) x.push_back(v);
-    kerneltest::Random random(12);
+    ringtest::Random random(12);
     for (int k = 0; k < 40000; ++k) x.push_back(random.between(-746.0, 710.0));
     for (int k = 0; k < 20000; ++k) x.push_back(random.between(-40.0, 40.0));
     for (int e = 1; e <= 1074; e += 7) x.push_back(std::ldexp(1.0, -e)), x.push_back(-std::ldexp(1.0, -e));

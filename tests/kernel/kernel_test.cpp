@@ -11,7 +11,7 @@
 
 #include "rings.h"
 
-using namespace kerneltest;
+using namespace ringtest;
 
 namespace {
 const double INF = std::numeric_limits<double>::infinity();
@@ -62,20 +62,22 @@ std::vector<Kernel> kernels()
     return all;
 }
 
-const std::vector<RingData> &rings()
+const std::vector<RingCase> &rings()
 {
-    static const std::vector<RingData> all = allRings();
+    static const std::vector<RingCase> all = allRings();
     return all;
 }
 
 // Output storage of one evaluation, filled with values no evaluation produces.
 struct Outputs {
-    Nodes fax, fay, fbx, fby, aLength, bLength, latLength, cellArea;
+    Values fax = Values(RING_NODES), fay = Values(RING_NODES), fbx = Values(RING_NODES),
+           fby = Values(RING_NODES), aLength = Values(RING_NODES), bLength = Values(RING_NODES),
+           latLength = Values(RING_NODES), cellArea = Values(RING_NODES);
     double energy, enclosedArea;
     Outputs()
     {
         const double junk[] = {NaN, -1e300, 7.25, -0.0, INF, 3e-310, -INF, 42.0};
-        for (Nodes *a : {&fax, &fay, &fbx, &fby, &aLength, &bLength, &latLength, &cellArea})
+        for (Values *a : {&fax, &fay, &fbx, &fby, &aLength, &bLength, &latLength, &cellArea})
             for (int k = 0; k < RING_NODES; ++k) (*a)[k] = junk[(k + a->size()) % 8];
         energy = NaN;
         enclosedArea = -INF;
@@ -87,52 +89,48 @@ struct Outputs {
     }
 };
 
-std::string show(double v)
+// The arrays of an outcome under their names, so that two outcomes compare in one loop.
+struct Quantity {
+    std::string name;
+    Values values;
+};
+using Quantities = std::vector<Quantity>;
+
+Quantities operator+(Quantities a, const Quantities &b)
 {
-    std::uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    std::ostringstream out;
-    out.precision(17);
-    out << v << " (0x" << std::hex << b << ")";
-    return out.str();
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
 }
 
-// Appends the first mismatch of `name` to `report`; true when all elements agree.
-bool agree(std::ostringstream &report, const char *name, const double *got, const double *want,
-           int count)
+Quantities forcesOf(const Outputs &o)
 {
-    for (int k = 0; k < count; ++k)
-        if (!sameBits(got[k], want[k])) {
-            report << " " << name << "[" << k << "] " << show(got[k]) << " vs " << show(want[k]) << ";";
-            return false;
-        }
-    return true;
+    return {{"fax", o.fax}, {"fay", o.fay}, {"fbx", o.fbx}, {"fby", o.fby}, {"energy", {o.energy}}};
 }
 
-bool agreeForces(std::ostringstream &r, Outputs &got, Outputs &want)
+Quantities measuresOf(const Outputs &o)
 {
-    bool ok = agree(r, "fax", got.fax.data(), want.fax.data(), RING_NODES);
-    ok = agree(r, "fay", got.fay.data(), want.fay.data(), RING_NODES) && ok;
-    ok = agree(r, "fbx", got.fbx.data(), want.fbx.data(), RING_NODES) && ok;
-    ok = agree(r, "fby", got.fby.data(), want.fby.data(), RING_NODES) && ok;
-    return agree(r, "energy", &got.energy, &want.energy, 1) && ok;
+    return {{"aLength", o.aLength},   {"bLength", o.bLength},
+            {"latLength", o.latLength}, {"cellArea", o.cellArea},
+            {"enclosedArea", {o.enclosedArea}}};
 }
 
-bool agreeMeasures(std::ostringstream &r, Outputs &got, Outputs &want)
-{
-    bool ok = agree(r, "aLength", got.aLength.data(), want.aLength.data(), RING_NODES);
-    ok = agree(r, "bLength", got.bLength.data(), want.bLength.data(), RING_NODES) && ok;
-    ok = agree(r, "latLength", got.latLength.data(), want.latLength.data(), RING_NODES) && ok;
-    ok = agree(r, "cellArea", got.cellArea.data(), want.cellArea.data(), RING_NODES) && ok;
-    return agree(r, "enclosedArea", &got.enclosedArea, &want.enclosedArea, 1) && ok;
-}
+Quantities positionsOf(const Ring &r) { return {{"ax", r.ax}, {"ay", r.ay}, {"bx", r.bx}, {"by", r.by}}; }
 
-bool agreePositions(std::ostringstream &r, RingData &got, RingData &want)
+// Appends the first mismatch of every quantity that differs to `report` (its name followed
+// by `suffix`); true when all agree.
+bool agree(std::ostringstream &report, const Quantities &got, const Quantities &want,
+           const std::string &suffix = "")
 {
-    bool ok = agree(r, "ax", got.ax.data(), want.ax.data(), RING_NODES);
-    ok = agree(r, "ay", got.ay.data(), want.ay.data(), RING_NODES) && ok;
-    ok = agree(r, "bx", got.bx.data(), want.bx.data(), RING_NODES) && ok;
-    return agree(r, "by", got.by.data(), want.by.data(), RING_NODES) && ok;
+    bool ok = true;
+    for (std::size_t q = 0; q < got.size(); ++q)
+        for (std::size_t k = 0; k < got[q].values.size(); ++k)
+            if (!sameBits(got[q].values[k], want[q].values[k])) {
+                report << " " << got[q].name << suffix << "[" << k << "] " << describe(got[q].values[k])
+                       << " vs " << describe(want[q].values[k]) << ";";
+                ok = false;
+                break;
+            }
+    return ok;
 }
 
 class KernelTest : public ::testing::TestWithParam<Kernel> {
@@ -149,15 +147,15 @@ protected:
 TEST_P(KernelTest, EvaluationMatchesReference)
 {
     int failures = 0;
-    for (RingData ring : rings()) {
+    for (RingCase ring : rings()) {
         Outputs got, want;
-        GetParam().evaluateMeasured(ring.state(), ring.parameters(), got.forces(), got.measures());
+        GetParam().evaluateMeasured(ring.state(), ring.view(), got.forces(), got.measures());
         const RingMeasures wantMeasures = want.measures();
-        evaluateRingWith(RING_KERNEL_REFERENCE, ring.state(), ring.parameters(), want.forces(), &wantMeasures);
+        evaluateRingWith(RING_KERNEL_REFERENCE, ring.state(), ring.view(), want.forces(), &wantMeasures);
         std::ostringstream report;
-        const bool forcesAgree = agreeForces(report, got, want);  // both report their mismatches
-        const bool ok = agreeMeasures(report, got, want) && forcesAgree;
-        if (!ok && ++failures <= 10) ADD_FAILURE() << ring.label << ":" << report.str();
+        if (!agree(report, forcesOf(got) + measuresOf(got), forcesOf(want) + measuresOf(want)) &&
+            ++failures <= 10)
+            ADD_FAILURE() << ring.label << ":" << report.str();
     }
     EXPECT_EQ(failures, 0) << "rings whose evaluation differs from the reference";
 }
@@ -167,12 +165,12 @@ TEST_P(KernelTest, EvaluationMatchesReference)
 TEST_P(KernelTest, ProjectionMatchesReference)
 {
     int failures = 0;
-    for (const RingData &ring : rings()) {
-        RingData got = ring, want = ring;
-        GetParam().project(got.state(), got.parameters());
-        projectRingWith(RING_KERNEL_REFERENCE, want.state(), want.parameters());
+    for (const RingCase &ring : rings()) {
+        RingCase got = ring, want = ring;
+        GetParam().project(got.state(), got.view());
+        projectRingWith(RING_KERNEL_REFERENCE, want.state(), want.view());
         std::ostringstream report;
-        if (!agreePositions(report, got, want) && ++failures <= 10)
+        if (!agree(report, positionsOf(got), positionsOf(want)) && ++failures <= 10)
             ADD_FAILURE() << ring.label << ":" << report.str();
     }
     EXPECT_EQ(failures, 0);
@@ -193,37 +191,36 @@ TEST_P(KernelTest, RelaxationMatchesReference)
                         {5.0, 10, INF, 0},  {-1e-3, 5, INF, 0},  {1e-3, 0, INF, 0},
                         {1e-3, NaN, INF, 0},   {-1e-9, 5, INF, 0}};
     int failures = 0, index = 0;
-    for (const RingData &ring : rings()) {
+    for (const RingCase &ring : rings()) {
         const Run &run = runs[index++ % 11];
         double energy = run.energy;
         if (run.energyUlpsBelow != 0) {  // the ring's own energy, or one ulp below it
-            RingData copy = ring;
+            RingCase copy = ring;
             Outputs first;
-            evaluateRingWith(RING_KERNEL_REFERENCE, copy.state(), copy.parameters(), first.forces(), nullptr);
+            evaluateRingWith(RING_KERNEL_REFERENCE, copy.state(), copy.view(), first.forces(), nullptr);
             energy = run.energyUlpsBelow == -1 ? first.energy : std::nextafter(first.energy, -INF);
         }
-        RingData got = ring, want = ring, uncounted = ring;
+        RingCase got = ring, want = ring, uncounted = ring;
         Outputs gotOut, wantOut, uncountedOut;
         double gotEnergy = energy, wantEnergy = energy, uncountedEnergy = energy;
         double gotAccepted = NaN, wantAccepted = NaN, uncountedAccepted = NaN;
         double gotSteps = NaN, wantSteps = NaN;
-        GetParam().relax(got.state(), got.parameters(), run.stepLength, run.stepCount, &gotEnergy,
+        GetParam().relax(got.state(), got.view(), run.stepLength, run.stepCount, &gotEnergy,
                          gotOut.forces(), &gotAccepted, &gotSteps);
-        GetParam().relax(uncounted.state(), uncounted.parameters(), run.stepLength, run.stepCount,
+        GetParam().relax(uncounted.state(), uncounted.view(), run.stepLength, run.stepCount,
                          &uncountedEnergy, uncountedOut.forces(), &uncountedAccepted, nullptr);
-        relaxRingWith(RING_KERNEL_REFERENCE, want.state(), want.parameters(), run.stepLength, run.stepCount,
+        relaxRingWith(RING_KERNEL_REFERENCE, want.state(), want.view(), run.stepLength, run.stepCount,
                              &wantEnergy, wantOut.forces(), &wantAccepted, &wantSteps);
         gotOut.energy = gotEnergy;
         wantOut.energy = wantEnergy;
         uncountedOut.energy = uncountedEnergy;
+        const Quantities flags = {{"accepted", {gotAccepted}}};
         std::ostringstream report;
-        const bool positionsAgree = agreePositions(report, got, want);
-        bool ok = agreeForces(report, gotOut, wantOut) && positionsAgree;
-        ok = agree(report, "accepted", &gotAccepted, &wantAccepted, 1) && ok;
-        ok = agree(report, "acceptedSteps", &gotSteps, &wantSteps, 1) && ok;
-        ok = agreePositions(report, uncounted, got) && ok;
-        ok = agreeForces(report, uncountedOut, gotOut) && ok;
-        ok = agree(report, "accepted (uncounted)", &uncountedAccepted, &gotAccepted, 1) && ok;
+        bool ok = agree(report, positionsOf(got) + forcesOf(gotOut) + flags + Quantities{{"acceptedSteps", {gotSteps}}},
+                        positionsOf(want) + forcesOf(wantOut) + Quantities{{"accepted", {wantAccepted}}} +
+                            Quantities{{"acceptedSteps", {wantSteps}}});
+        ok = agree(report, positionsOf(uncounted) + forcesOf(uncountedOut) + Quantities{{"accepted", {uncountedAccepted}}},
+                   positionsOf(got) + forcesOf(gotOut) + flags, " (uncounted)") && ok;
         if (!ok && ++failures <= 10) ADD_FAILURE() << ring.label << " (run " << (index - 1) % 11 << "):" << report.str();
     }
     EXPECT_EQ(failures, 0);
@@ -234,14 +231,14 @@ TEST_P(KernelTest, RelaxationMatchesReference)
 TEST_P(KernelTest, MeasurementMatchesReferenceAndEvaluation)
 {
     int failures = 0;
-    for (RingData ring : rings()) {
+    for (RingCase ring : rings()) {
         Outputs got, want, evaluated;
         GetParam().measure(ring.state(), got.measures());
         measureRingWith(RING_KERNEL_REFERENCE, ring.state(), want.measures());
-        GetParam().evaluateMeasured(ring.state(), ring.parameters(), evaluated.forces(), evaluated.measures());
+        GetParam().evaluateMeasured(ring.state(), ring.view(), evaluated.forces(), evaluated.measures());
         std::ostringstream report;
-        const bool measuresAgree = agreeMeasures(report, got, want);
-        const bool ok = agreeMeasures(report, evaluated, got) && measuresAgree;
+        bool ok = agree(report, measuresOf(got), measuresOf(want));
+        ok = agree(report, measuresOf(evaluated), measuresOf(got), " (evaluation)") && ok;
         if (!ok && ++failures <= 10) ADD_FAILURE() << ring.label << ":" << report.str();
     }
     EXPECT_EQ(failures, 0);
@@ -255,18 +252,18 @@ INSTANTIATE_TEST_SUITE_P(Variants, KernelTest, ::testing::ValuesIn(kernels()),
 TEST(ShippedKernel, PlainEntryPointsAgreeWithMeasuredOnes)
 {
     int failures = 0;
-    for (RingData ring : rings()) {
+    for (RingCase ring : rings()) {
         Outputs measured, plain;
-        evaluateRingMeasured(ring.state(), ring.parameters(), measured.forces(), measured.measures());
-        evaluateRing(ring.state(), ring.parameters(), plain.forces());
-        Nodes cellArea;
+        evaluateRingMeasured(ring.state(), ring.view(), measured.forces(), measured.measures());
+        evaluateRing(ring.state(), ring.view(), plain.forces());
+        Values cellArea(RING_NODES);
         double enclosedArea = NaN;
         ringAreas(ring.state(), cellArea.data(), &enclosedArea);
         std::ostringstream report;
-        bool ok = agreeForces(report, plain, measured);
-        ok = agree(report, "cellArea", cellArea.data(), measured.cellArea.data(), RING_NODES) && ok;
-        ok = agree(report, "enclosedArea", &enclosedArea, &measured.enclosedArea, 1) && ok;
-        if (!ok && ++failures <= 10) ADD_FAILURE() << ring.label << ":" << report.str();
+        const Quantities areas = {{"cellArea", cellArea}, {"enclosedArea", {enclosedArea}}};
+        const Quantities measuredAreas = {{"cellArea", measured.cellArea}, {"enclosedArea", {measured.enclosedArea}}};
+        if (!agree(report, forcesOf(plain) + areas, forcesOf(measured) + measuredAreas) && ++failures <= 10)
+            ADD_FAILURE() << ring.label << ":" << report.str();
     }
     EXPECT_EQ(failures, 0);
 }

@@ -35,7 +35,7 @@ extern "C" mxArray *mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity flag)
     return hostCreate()(m, n, flag);
 }
 
-namespace robust {
+namespace ringtest {
 long createdArrays() { return created; }
 bool creationHookBound() { return bound; }
-}  // namespace robust
+}  // namespace ringtest

@@ -4,11 +4,11 @@
 #ifndef RINGMECH_TESTS_ROBUSTNESS_CREATED_H
 #define RINGMECH_TESTS_ROBUSTNESS_CREATED_H
 
-namespace robust {
+namespace ringtest {
 // Arrays created through mxCreateDoubleMatrix on this thread since it started.
 long createdArrays();
 // True once a plug-in's creation went through the counting hook (it is bound at all).
 bool creationHookBound();
-}  // namespace robust
+}  // namespace ringtest
 
 #endif

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "calls.h"
+#include "rings.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define RINGMECH_SANITIZED 1
@@ -127,40 +127,18 @@ TEST(NoHeap, AllocationsAreCounted)
 }
 
 struct Storage {
-    std::vector<robust::Values> args = robust::ringArguments(21);
-    robust::Values f[4] = {robust::Values(RING_NODES), robust::Values(RING_NODES),
-                           robust::Values(RING_NODES), robust::Values(RING_NODES)};
-    robust::Values m[16];
+    std::vector<ringtest::Values> args = ringtest::ringArgumentValues(21);
+    ringtest::Values f[4] = {ringtest::Values(RING_NODES), ringtest::Values(RING_NODES),
+                           ringtest::Values(RING_NODES), ringtest::Values(RING_NODES)};
+    ringtest::Values m[16];
     double energy = 0.0, accepted = -1.0, enclosed = 0.0, pairOut[2] = {0, 0};
 
     Storage()
     {
-        for (robust::Values &v : m) v.assign(RING_NODES, 0.0);
+        for (ringtest::Values &v : m) v.assign(RING_NODES, 0.0);
     }
     RingState state() { return {args[0].data(), args[1].data(), args[2].data(), args[3].data()}; }
-    RingParameters parameters()
-    {
-        RingParameters p;
-        p.aTension = args[4].data();
-        p.aStiff1 = args[5].data();
-        p.aRest1 = args[6].data();
-        p.aStiff2 = args[7].data();
-        p.aRest2 = args[8].data();
-        p.latStiff1 = args[9].data();
-        p.latRest1 = args[10].data();
-        p.latStiff2 = args[11].data();
-        p.latRest2 = args[12].data();
-        p.bStiff = args[13].data();
-        p.bTension = args[14].data();
-        p.bRest = args[15].data();
-        p.cellStiff = args[16].data();
-        p.cellRest = args[17].data();
-        p.enclCoef = args[18].data();
-        p.enclRest = args[19].data();
-        p.aRadiusMax = args[20].data();
-        p.bRadiusMax = args[21].data();
-        return p;
-    }
+    RingParameters parameters() { return ringtest::parametersOf(args); }
     RingForces forces() { return {f[0].data(), f[1].data(), f[2].data(), f[3].data(), &energy}; }
     RingMeasures measures() { return {m[0].data(), m[1].data(), m[2].data(), m[3].data(), &enclosed}; }
 };
@@ -184,7 +162,7 @@ TEST(NoHeap, ModelOperationsAllocateNothing)
                              s.m[15].data(),
                              s.pairOut};
     const double amp[3] = {1.0, 2.0, 0.5}, width[3] = {0.8, 1.5, 1.0}, pair[2] = {7.0, 8.0};
-    double energy = robust::INF;
+    double energy = HUGE_VAL;
 
     EXPECT_EQ(allocationsIn([&] { evaluateRing(state, p, forces); }), 0) << "evaluateRing";
     EXPECT_EQ(allocationsIn([&] { evaluateRingMeasured(state, p, forces, measures); }), 0)
@@ -198,14 +176,14 @@ TEST(NoHeap, ModelOperationsAllocateNothing)
     EXPECT_EQ(allocationsIn([&] { setupRing(1.0, 0.8, amp, width, 1, 2, 3, 4, pair, setup); }), 0)
         << "setupRing";
     // Degenerate values take the same paths: no allocation on NaN, overflow or zero lengths.
-    for (robust::Values &v : s.args) v.assign(v.size(), 0.0);
-    s.args[0][3] = robust::QNAN;
+    for (ringtest::Values &v : s.args) v.assign(v.size(), 0.0);
+    s.args[0][3] = std::nan("");
     s.args[16][0] = 1e308;
-    energy = robust::QNAN;
+    energy = std::nan("");
     EXPECT_EQ(allocationsIn([&] {
                   evaluateRing(state, p, forces);
                   relaxRing(state, p, 1.0, 10.0, &energy, forces, &s.accepted);
-                  setupRing(0.0, robust::QNAN, amp, width, 1, 2, 3, 4, pair, setup);
+                  setupRing(0.0, std::nan(""), amp, width, 1, 2, 3, 4, pair, setup);
               }),
               0)
         << "degenerate input";

@@ -5,9 +5,9 @@
 #include <atomic>
 #include <thread>
 
-#include "calls.h"
+#include "host_calls.h"
 
-using namespace robust;
+using namespace ringtest;
 
 namespace {
 
@@ -38,7 +38,7 @@ Round runRound(const std::vector<std::unique_ptr<standin::Plugin>> &plugins, int
 TEST(Reentrancy, EightThreadsMatchSerialCallsBitForBit)
 {
     std::vector<std::unique_ptr<standin::Plugin>> plugins;
-    for (const PluginTable *t : allTables()) plugins.push_back(std::make_unique<standin::Plugin>(pluginPath(t->name)));
+    for (const PluginTable *t : allTables()) plugins.push_back(std::make_unique<standin::Plugin>(standinPath(t->name)));
 
     std::vector<std::vector<Round>> serial(THREADS, std::vector<Round>(ROUNDS));
     for (int t = 0; t < THREADS; ++t)

@@ -6,20 +6,14 @@
 
 #include <map>
 
-#include "calls.h"
+#include "host_calls.h"
 #include "created.h"
 
-using namespace robust;
+using namespace ringtest;
 
 namespace {
 
-const standin::Plugin &plugin(const PluginTable &t)
-{
-    static std::map<std::string, std::unique_ptr<standin::Plugin>> opened;
-    auto &p = opened[t.name];
-    if (!p) p = std::make_unique<standin::Plugin>(pluginPath(t.name));
-    return *p;
-}
+const double QNAN = std::nan("");
 
 
 // Runs a call that must fail and checks identifier, message, that no array was created and
@@ -27,15 +21,15 @@ const standin::Plugin &plugin(const PluginTable &t)
 void expectRefused(const PluginTable &t, const std::vector<Held> &args, int nlhs,
                    const std::string &identifier, const std::string &message)
 {
-    const std::vector<Bytes> before = snapshot(args);
+    const std::vector<Bytes> before = bytesOf(args);
     const long created = createdArrays();
-    const standin::CallResult r = plugin(t).call(nlhs, arraysOf(args));
+    const standin::CallResult r = plugin(t.name).call(nlhs, arraysOf(args));
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.identifier, identifier);
     EXPECT_EQ(r.message, message);
     EXPECT_TRUE(r.results.empty());
     EXPECT_EQ(createdArrays(), created) << "a refused call created results";
-    const std::vector<Bytes> after = snapshot(args);
+    const std::vector<Bytes> after = bytesOf(args);
     for (std::size_t k = 0; k < args.size(); ++k)
         EXPECT_TRUE(before[k] == after[k]) << "argument " << k + 1 << " changed";
 }
@@ -135,8 +129,8 @@ TEST_P(Validation, OverlapIsExactToTheElement)
                 continue;
             }
             std::vector<Array> copies = validArguments(t);
-            const standin::CallResult viaBuffer = plugin(t).call(t.results, arraysOf(args));
-            const standin::CallResult viaCopies = plugin(t).call(t.results, copies);
+            const standin::CallResult viaBuffer = plugin(t.name).call(t.results, arraysOf(args));
+            const standin::CallResult viaCopies = plugin(t.name).call(t.results, copies);
             ASSERT_TRUE(viaBuffer.ok) << viaBuffer.message;
             ASSERT_TRUE(viaCopies.ok) << viaCopies.message;
             EXPECT_EQ(firstDifference(outcome(viaBuffer, arraysOf(args)), outcome(viaCopies, copies)), "");
@@ -157,8 +151,8 @@ TEST_P(Validation, ReadArgumentsMayShareStorage)
     for (int k = 0; k < static_cast<int>(t.slots.size()); ++k)
         if (!t.slots[k].written && t.slots[k].needed > 0) shared[k] = shared[longest];
     for (const Array &a : shared) copies.push_back(Array::matrix(a.rows(), a.columns(), a.values()));
-    const standin::CallResult viaShared = plugin(t).call(t.results, shared);
-    const standin::CallResult viaCopies = plugin(t).call(t.results, copies);
+    const standin::CallResult viaShared = plugin(t.name).call(t.results, shared);
+    const standin::CallResult viaCopies = plugin(t.name).call(t.results, copies);
     ASSERT_TRUE(viaShared.ok) << viaShared.message;
     ASSERT_TRUE(viaCopies.ok) << viaCopies.message;
     EXPECT_EQ(firstDifference(outcome(viaShared, shared), outcome(viaCopies, copies)), "");
@@ -177,7 +171,7 @@ TEST_P(Validation, ExactlyTheElementsReadAreAccepted)
         // Per-node arrays as 8 x 10 matrices, the rest as columns of exactly n elements.
         args[k] = n == RING_NODES ? Array::matrix(8, 10, v) : Array::matrix(n, 1, v);
     }
-    const standin::CallResult r = plugin(t).call(t.results, args);
+    const standin::CallResult r = plugin(t.name).call(t.results, args);
     ASSERT_TRUE(r.ok) << r.message;
     ASSERT_EQ(r.results.size(), static_cast<std::size_t>(t.results));
     if (t.slots[0].written) {
@@ -203,15 +197,15 @@ TEST_P(Validation, CountChecksComeBeforeValidation)
     expectRefused(t, junk(n), t.results - 1, "", "Incorrect number of output arguments.");
     expectRefused(t, junk(n), 0, "", "Incorrect number of output arguments.");
     // And a valid call of the same plug-in still works afterwards.
-    const standin::CallResult r = plugin(t).call(t.results, validArguments(t));
+    const standin::CallResult r = plugin(t.name).call(t.results, validArguments(t));
     EXPECT_TRUE(r.ok) << r.message;
 }
 
 }  // namespace
 
-namespace robust {
+namespace ringtest {
 void PrintTo(const PluginTable *t, std::ostream *os) { *os << t->name; }
-}  // namespace robust
+}  // namespace ringtest
 
 namespace {
 
@@ -224,7 +218,7 @@ TEST(ForcesStepLength, MayBeAnything)
 {
     const PluginTable &t = forcesTable();
     std::vector<Array> plain = validArguments(t);
-    const standin::CallResult want = plugin(t).call(5, plain);
+    const standin::CallResult want = plugin(t.name).call(5, plain);
     ASSERT_TRUE(want.ok) << want.message;
     const std::vector<Values> expected = outcome(want, plain);
 
@@ -248,7 +242,7 @@ TEST(ForcesStepLength, MayBeAnything)
         SCOPED_TRACE(c.label);
         std::vector<Array> args = validArguments(t);
         args[22] = c.make(args);
-        const standin::CallResult r = plugin(t).call(5, args);
+        const standin::CallResult r = plugin(t.name).call(5, args);
         ASSERT_TRUE(r.ok) << r.message;
         // Argument 23 itself is left out of the comparison: it may be of any class, and
         // through shared storage it may even have been written.
@@ -260,7 +254,7 @@ TEST(ForcesStepLength, MayBeAnything)
 
 TEST(CreationHook, IsBound)
 {
-    const standin::CallResult r = plugin(measureTable()).call(5, validArguments(measureTable()));
+    const standin::CallResult r = plugin(measureTable().name).call(5, validArguments(measureTable()));
     ASSERT_TRUE(r.ok);
     EXPECT_TRUE(creationHookBound()) << "created arrays are not counted; every 'nothing "
                                         "created' check above would pass vacuously";

@@ -4,19 +4,14 @@
 
 #include <map>
 
-#include "calls.h"
+#include "host_calls.h"
 
-using namespace robust;
+using namespace ringtest;
 
 namespace {
 
-const standin::Plugin &plugin(const char *name)
-{
-    static std::map<std::string, std::unique_ptr<standin::Plugin>> opened;
-    auto &p = opened[name];
-    if (!p) p = std::make_unique<standin::Plugin>(pluginPath(name));
-    return *p;
-}
+const double INF = HUGE_VAL;
+const double QNAN = std::nan("");
 
 // Contour A on a circle of radius 1 inside contour B of radius rb, counter-clockwise: every
 // barrier node lies on the crossing side of its lateral edges, at a distance rb*sin(j*2pi/80)
@@ -24,7 +19,7 @@ const standin::Plugin &plugin(const char *name)
 std::vector<Values> insideOutRing(double rb)
 {
     const double pi = 3.14159265358979323846;
-    std::vector<Values> v = ringArguments(5, 1.0, 0.8);
+    std::vector<Values> v = ringArgumentValues(5, 1.0, 0.8);
     for (int i = 0; i < RING_NODES; ++i) {
         const double t = -pi / 2 + 2.0 * pi * i / RING_NODES;
         v[0][i] = std::cos(t);
@@ -125,7 +120,7 @@ TEST(RelaxBrokenStep, IsRejectedAndMovesNothing)
     cases.push_back({"NaN energy, finite forces", {{17, 5, -1e200}, {18, 0, 0.0}, {18, 1, -1e308}, {19, 0, 1e308}}});
     for (const Case &c : cases) {
         for (double energy : {INF, QNAN, 1e300}) {
-            std::vector<Values> v = ringArguments(11);
+            std::vector<Values> v = ringArgumentValues(11);
             std::string label = c.label;
             for (const Edit &e : c.edits) {
                 v[e.array][e.element] = e.value;
@@ -166,7 +161,7 @@ TEST(RelaxBrokenStep, IsRejectedAndMovesNothing)
 TEST(RelaxBrokenStep, NonFiniteEnergyArgumentStillLetsAFiniteStepThrough)
 {
     for (double energy : {INF, QNAN}) {
-        const std::vector<Values> v = ringArguments(12);
+        const std::vector<Values> v = ringArgumentValues(12);
         std::vector<Array> relax = arrays(v);
         for (double x : {1e-4, 1.0, energy}) relax.push_back(Array::scalar(x));
         const standin::CallResult r = plugin("RING_RELAX").call(5, relax);
