@@ -1,5 +1,5 @@
 // Energy and forces of a ring: isolated terms, the crossing barrier, node 0's order of
-// accumulation, clearing of the outputs and the force/energy relation of every term.
+// accumulation and the force/energy relation of every term.
 #include <functional>
 #include <set>
 
@@ -9,8 +9,6 @@
 using namespace ringtest;
 
 namespace {
-
-bool inWindow(int i) { return (i >= 16 && i <= 34) || (i >= 46 && i <= 64); }
 
 // Equal bits, or both zero: for sums that start from a zero whose sign is of no interest.
 bool sameOrZero(double a, double b) { return sameBits(a, b) || (a == 0.0 && b == 0.0); }
@@ -25,60 +23,42 @@ Coefficients barrierOnly(Ring ring, double cellStiff0)
     return c;
 }
 
-// The crossing barrier as written: node i of window 1 against lateral edges i-1, i-2, i-3,
-// node i of window 2 against i+1, i+2, i+3, energy and forces summed in that order. A pair
-// whose share or force factor is not finite while s and amp are saturates to amp and 0.
-struct Barrier {
-    double energy = 0.0;
-    Values fbx = Values(RING_NODES, 0.0), fby = Values(RING_NODES, 0.0);
-    std::vector<Values> shares = std::vector<Values>(RING_NODES);  // energy shares of node i
+// How many of the barrier's pairs saturate (the exponential or x * amp past the double
+// range, with s and amp finite) and how many stay in range.
+struct PairCount {
     int saturated = 0, inRange = 0;
 };
 
-Barrier barrierAsWritten(const Ring &r, double cellStiff0)
+PairCount countPairs(const Ring &r, double cellStiff0)
 {
-    Barrier b;
+    PairCount count;
     const double amp = 5000 * cellStiff0;
-    auto pair = [&](int i, int k, bool window1) {
-        const double Lx = r.bx[k] - r.ax[k], Ly = r.by[k] - r.ay[k];
-        const double Lk = std::sqrt(Lx * Lx + Ly * Ly);
-        const double c = Lx * (r.by[i] - r.ay[k]) - Ly * (r.bx[i] - r.ax[k]);
-        const double d = c / Lk;
-        const double s = window1 ? d * 500 : (-d) * 500;
-        const double x = ringExp(s);
-        double share = (x * amp) / (x + 1);
-        double g = (((500 * amp) * x) / (1 + x)) / (x + 1);
-        if (std::isfinite(s) && std::isfinite(amp)) {
-            if (!std::isfinite(share)) share = amp, ++b.saturated;
-            else ++b.inRange;
-            if (!std::isfinite(g)) g = 0.0;
+    for (int i = 0; i < RING_NODES; ++i) {
+        const int window = ringWindowOf(i);
+        if (window == 0) continue;
+        for (int o = 1; o <= RING_WINDOW_EDGES; ++o) {
+            const int k = window == 1 ? i - o : i + o;
+            const double Lx = r.bx[k] - r.ax[k], Ly = r.by[k] - r.ay[k];
+            const double d = (Lx * (r.by[i] - r.ay[k]) - Ly * (r.bx[i] - r.ax[k])) / std::sqrt(Lx * Lx + Ly * Ly);
+            const double s = window == 1 ? d * 500 : (-d) * 500;
+            if (!std::isfinite(s) || !std::isfinite(amp)) continue;
+            ++(std::isfinite(ringExp(s) * amp) ? count.inRange : count.saturated);
         }
-        b.energy = b.energy + share;
-        b.shares[i].push_back(share);
-        if (window1) {
-            b.fbx[i] = (g * Ly) / Lk + b.fbx[i];
-            b.fby[i] = ((-g) * Lx) / Lk + b.fby[i];
-        } else {
-            b.fbx[i] = ((-g) * Ly) / Lk + b.fbx[i];
-            b.fby[i] = (g * Lx) / Lk + b.fby[i];
-        }
-    };
-    for (int i = 16; i <= 34; ++i)
-        for (int k = i - 1; k >= i - 3; --k) pair(i, k, true);
-    for (int i = 46; i <= 64; ++i)
-        for (int k = i + 1; k <= i + 3; ++k) pair(i, k, false);
-    return b;
+    }
+    return count;
 }
 
-void expectBarrier(Ring ring, const Coefficients &c, const Barrier &expected)
+// The barrier alone against the reference variant, bit for bit: A nodes get no force.
+void expectBarrier(Ring ring, const Coefficients &c)
 {
     const Forces f = evaluate(ring, c);
+    const Forces expected = evaluate(ring, c, RING_KERNEL_REFERENCE);
     EXPECT_SAME_BITS(f.energy, expected.energy);
     for (int i = 0; i < RING_NODES; ++i) {
         EXPECT_EQ(f.fax[i], 0.0) << "A node " << i;
         EXPECT_EQ(f.fay[i], 0.0) << "A node " << i;
-        EXPECT_PRED2(sameOrZero, f.fbx[i], expected.fbx[i]) << "B node " << i;
-        EXPECT_PRED2(sameOrZero, f.fby[i], expected.fby[i]) << "B node " << i;
+        EXPECT_SAME_BITS(f.fbx[i], expected.fbx[i]) << "B node " << i;
+        EXPECT_SAME_BITS(f.fby[i], expected.fby[i]) << "B node " << i;
     }
 }
 
@@ -205,22 +185,19 @@ TEST(RingEnergy, EdgeTensionBranches)
         }
     }
 
-    // Every edge in one branch: the energy is the sum of the written forms in edge order.
+    // Every edge in one branch: the energy is the reference variant's.
     const Coefficients d = defaultCoefficients();
     for (bool quadratic : {false, true}) {
         SCOPED_TRACE(quadratic ? "every edge quadratic" : "every edge linear");
         Coefficients c = zeroCoefficients();
         c.aTension = d.aTension;
         c.aRest2.assign(RING_NODES, quadratic ? 5.0 : 0.5);
-        double energy = 0.0;
         for (int i = 0; i < RING_NODES; ++i) {
             const int next = (i + 1) % RING_NODES;
             const double ex = ring.ax[next] - ring.ax[i], ey = ring.ay[next] - ring.ay[i];
-            const double L = std::sqrt(ex * ex + ey * ey), thr = 0.06 * c.aRest2[i];
-            ASSERT_EQ(thr > L, quadratic);
-            energy = energy + (quadratic ? ((c.aTension[i] * L) * L) / thr : L * c.aTension[i]);
+            ASSERT_EQ(0.06 * c.aRest2[i] > std::sqrt(ex * ex + ey * ey), quadratic) << "edge " << i;
         }
-        EXPECT_SAME_BITS(evaluate(ring, c).energy, energy);
+        EXPECT_SAME_BITS(evaluate(ring, c).energy, evaluate(ring, c, RING_KERNEL_REFERENCE).energy);
     }
 }
 
@@ -232,7 +209,7 @@ TEST(RingBarrier, WindowsAndTheirLateralEdges)
     const Ring base = regularRing(1.0, 0.95);
     const Forces f0 = evaluate(base, barrierOnly(base, 1.0));
     for (int i = 0; i < RING_NODES; ++i) {
-        EXPECT_EQ(f0.fbx[i] != 0 || f0.fby[i] != 0, inWindow(i)) << "B node " << i;
+        EXPECT_EQ(f0.fbx[i] != 0 || f0.fby[i] != 0, ringWindowOf(i) != 0) << "B node " << i;
         EXPECT_TRUE(f0.fax[i] == 0 && f0.fay[i] == 0) << "A node " << i;
     }
     for (int i : {15, 35, 45, 65}) EXPECT_FALSE(f0.fbx[i] != 0 || f0.fby[i] != 0) << i;
@@ -240,10 +217,10 @@ TEST(RingBarrier, WindowsAndTheirLateralEdges)
 
     for (int k = 0; k < RING_NODES; ++k) {
         std::set<int> expected;
-        for (int i = 16; i <= 34; ++i)
-            if (k >= i - 3 && k <= i - 1) expected.insert(i);
-        for (int i = 46; i <= 64; ++i)
-            if (k >= i + 1 && k <= i + 3) expected.insert(i);
+        for (int i = RING_WINDOW1_FIRST; i <= RING_WINDOW1_LAST; ++i)
+            if (k >= i - RING_WINDOW_EDGES && k <= i - 1) expected.insert(i);
+        for (int i = RING_WINDOW2_FIRST; i <= RING_WINDOW2_LAST; ++i)
+            if (k >= i + 1 && k <= i + RING_WINDOW_EDGES) expected.insert(i);
         Ring collapsed = base;
         collapsed.ax[k] = base.bx[k];
         collapsed.ay[k] = base.by[k];
@@ -279,24 +256,32 @@ TEST(RingBarrier, SideConvention)
         const double lx = ring.bx[c.k] - ring.ax[c.k], ly = ring.by[c.k] - ring.ay[c.k];
         const double normal = (-ly * f.fbx[c.i] + lx * f.fby[c.i]) / std::sqrt(lx * lx + ly * ly);
         const double g = 500 * amp * x / ((1 + x) * (1 + x));
-        const bool window1 = c.i <= 34;
+        const bool window1 = ringWindowOf(c.i) == 1;
         EXPECT_NEAR(normal, window1 ? -g : g, 1e-6 * g);
     }
 }
 
-// For pairs within the exponential's range the barrier is the written formula to the last
-// bit, for both windows; cellStiff[1..79] play no part in it.
-TEST(RingBarrier, MatchesTheWrittenFormula)
+// For pairs within the exponential's range the barrier is the reference variant's to the
+// last bit, for both windows; cellStiff[1..79] play no part in it.
+TEST(RingBarrier, MatchesTheReferenceVariant)
 {
     for (std::uint64_t seed = 1; seed <= 30; ++seed) {
         SCOPED_TRACE(::testing::Message() << "seed " << seed);
         Ring ring = nearCrossingRing(seed);
-        Coefficients c = barrierOnly(ring, 0.3 + 0.1 * seed);
+        const Coefficients c = barrierOnly(ring, 0.3 + 0.1 * seed);
+        Coefficients cells = c;  // every cell's term zero, whatever its stiffness
         const Measures m = measure(ring);
-        for (int i = 1; i < RING_NODES; ++i) c.cellStiff[i] = 1.0 + i, c.cellRest[i] = m.cellArea[i];
-        const Barrier expected = barrierAsWritten(ring, c.cellStiff[0]);
-        ASSERT_EQ(expected.saturated, 0);
-        expectBarrier(ring, c, expected);
+        for (int i = 1; i < RING_NODES; ++i) cells.cellStiff[i] = 1.0 + i, cells.cellRest[i] = m.cellArea[i];
+        const PairCount count = countPairs(ring, c.cellStiff[0]);
+        ASSERT_EQ(count.saturated, 0);
+        ASSERT_GT(count.inRange, 0);
+        expectBarrier(ring, cells);
+        const Forces with = evaluate(ring, cells), without = evaluate(ring, c);
+        EXPECT_SAME_BITS(with.energy, without.energy);
+        for (int i = 0; i < RING_NODES; ++i) {
+            EXPECT_PRED2(sameOrZero, with.fbx[i], without.fbx[i]) << "B node " << i;
+            EXPECT_PRED2(sameOrZero, with.fby[i], without.fby[i]) << "B node " << i;
+        }
     }
     // A zero-length lateral edge in a window leaves its distance undefined: NaN energy, NaN
     // force on the nodes that use it, and no saturation.
@@ -309,7 +294,8 @@ TEST(RingBarrier, MatchesTheWrittenFormula)
 }
 
 // Past the exponential's range (or when x * amp overflows) a pair adds exactly amp and no
-// force: energy and forces stay finite, and every pair in range keeps the written value.
+// force: energy and forces stay finite, and every pair in range keeps its value (both as the
+// reference variant gives them).
 TEST(RingBarrier, SaturatesPastTheExponentialRange)
 {
     struct Case {
@@ -321,10 +307,10 @@ TEST(RingBarrier, SaturatesPastTheExponentialRange)
                                           << k.cellStiff0);
         Ring ring = regularRing(k.ra, k.rb);  // contour A inside contour B: every pair crossing
         const Coefficients c = barrierOnly(ring, k.cellStiff0);
-        const Barrier expected = barrierAsWritten(ring, k.cellStiff0);
-        EXPECT_GT(expected.saturated, 0);
-        inRange += expected.inRange;
-        expectBarrier(ring, c, expected);
+        const PairCount count = countPairs(ring, k.cellStiff0);
+        EXPECT_GT(count.saturated, 0);
+        inRange += count.inRange;
+        expectBarrier(ring, c);
         const Forces f = evaluate(ring, c);
         EXPECT_TRUE(std::isfinite(f.energy));
         for (int i = 0; i < RING_NODES; ++i)
@@ -333,106 +319,69 @@ TEST(RingBarrier, SaturatesPastTheExponentialRange)
     EXPECT_GT(inRange, 0);  // some pairs of these rings keep the written value
 }
 
-// Node 0 collects its shares in another order than every other node: A-edge 0 first, then
-// A-edge 79 and lateral edge 0; node n gets A-edge n-1 and lateral edge n before A-edge n.
-// Both orders are built here from the written shares and compared bit for bit, and so is
-// the energy, summed term by term in the written order.
+// Node 0 collects its shares in another order than every other node: A-edge 0's first
+// (iteration 0 of the edge loop), then A-edge 79's and lateral edge 0's (iteration 79);
+// node n gets A-edge n-1's and lateral edge n's before A-edge n's. The evaluation is the
+// reference variant's bit for bit; node 0's forces, built here from its shares, are summed
+// in node 0's order, and these rings tell that order from the other nodes'.
 TEST(RingEnergy, AccumulationOrder)
 {
     const Coefficients c = defaultCoefficients();
-    const int N = RING_NODES;
     bool shows[4] = {false, false, false, false};
     for (std::uint64_t seed = 1; seed <= 30; ++seed) {
         SCOPED_TRACE(::testing::Message() << "seed " << seed);
         Ring r = perturbedRing(seed);
-        const Measures m = measure(r);
-        // Iteration i as written: the force shares of A-edge i, B-edge i and lateral edge n (kept
-        // at index n), and the energy of A-edge i, B-edge i, lateral edge n and node i's barrier.
-        Values ax(N), ay(N), bx(N), by(N), lx(N), ly(N);
-        const Barrier barrier = barrierAsWritten(r, c.cellStiff[0]);
-        double energy = 0.0;
-        for (int i = 0; i < N; ++i) {
-            const int n = (i + 1) % N;
+        const Forces f = evaluate(r, c), reference = evaluate(r, c, RING_KERNEL_REFERENCE);
+        EXPECT_SAME_BITS(f.energy, reference.energy);
+        for (int k = 0; k < 4; ++k) EXPECT_SAME_VALUES(f.component(k), reference.component(k)) << coordinateName(k);
+
+        // Node 0's shares: the contour edges 0 (start) and 79 (end) and lateral edge 0 ...
+        auto aShare = [&](int i, double &x, double &y) {
+            const int n = (i + 1) % RING_NODES;
             const double dax = r.ax[n] - r.ax[i], day = r.ay[n] - r.ay[i];
-            const double LA = std::sqrt(dax * dax + day * day);
-            const double thr = 0.06 * c.aRest2[i];
+            const double LA = std::sqrt(dax * dax + day * day), thr = 0.06 * c.aRest2[i];
             const double tf = thr > LA ? (c.aTension[i] * LA) / thr : c.aTension[i];
             const double d1 = LA - c.aRest1[i], d2 = LA - c.aRest2[i];
             const double KA = (((c.aStiff1[i] + c.aStiff1[i]) * d1 + (c.aStiff2[i] + c.aStiff2[i]) * d2) + tf) / LA;
-            ax[i] = dax * KA, ay[i] = KA * day;
-            energy = energy + (thr > LA ? ((c.aTension[i] * LA) * LA) / thr : LA * c.aTension[i]);
-            energy = ((c.aStiff1[i] * d1) * d1 + (c.aStiff2[i] * d2) * d2) + energy;
+            x = dax * KA, y = KA * day;
+        };
+        auto bShare = [&](int i, double &x, double &y) {
+            const int n = (i + 1) % RING_NODES;
             const double dbx = r.bx[n] - r.bx[i], dby = r.by[n] - r.by[i];
             const double LB = std::sqrt(dbx * dbx + dby * dby), dB = LB - c.bRest[i];
             const double KB = (((c.bStiff[i] + c.bStiff[i]) * dB) / LB + c.bTension[i]) / LB;
-            bx[i] = dbx * KB, by[i] = KB * dby;
-            energy = ((c.bStiff[i] * dB) * dB + LB * c.bTension[i]) + energy;
-            const double dlx = r.bx[n] - r.ax[n], dly = r.by[n] - r.ay[n];  // lateral edge n
-            const double LL = std::sqrt(dlx * dlx + dly * dly);
-            const double e1 = LL - c.latRest1[n], e2 = LL - c.latRest2[n];
-            const double KL = ((c.latStiff2[n] + c.latStiff2[n]) * e2 + (c.latStiff1[n] + c.latStiff1[n]) * e1) / LL;
-            lx[n] = dlx * KL, ly[n] = KL * dly;
-            energy = ((c.latStiff2[n] * e2) * e2 + (c.latStiff1[n] * e1) * e1) + energy;
-            for (double share : barrier.shares[i]) energy = energy + share;
-        }
-        const double dS = m.enclosedArea - c.enclRest[0];
-        energy = (c.enclCoef[0] * dS) * dS + energy;
-        energy = energy + c.enclCoef[1] * c.enclRest[0];
-        for (int i = 0; i < N; ++i) {
-            const double dA = m.cellArea[i] - c.cellRest[i];
-            energy = (c.cellStiff[i] * dA) * dA + energy;
-        }
-        // Cell and enclosed-area shares of node n, finished in iteration n - 1 of the second loop.
-        Values cax(N), cay(N), cbx(N), cby(N), qx(N), qy(N), ex(N), ey(N);
+            x = dbx * KB, y = KB * dby;
+        };
+        double a0x, a0y, a79x, a79y, b0x, b0y, b79x, b79y;
+        aShare(0, a0x, a0y), aShare(79, a79x, a79y), bShare(0, b0x, b0y), bShare(79, b79x, b79y);
+        const double dlx = r.bx[0] - r.ax[0], dly = r.by[0] - r.ay[0];
+        const double LL = std::sqrt(dlx * dlx + dly * dly);
+        const double e1 = LL - c.latRest1[0], e2 = LL - c.latRest2[0];
+        const double KL = ((c.latStiff2[0] + c.latStiff2[0]) * e2 + (c.latStiff1[0] + c.latStiff1[0]) * e1) / LL;
+        const double lx = dlx * KL, ly = KL * dly;
+        // ... then cells 79 and 0 and the enclosed area, in iteration 79 of the cell loop.
+        const Measures m = measure(r);
+        const double wi = (m.cellArea[79] - c.cellRest[79]) * c.cellStiff[79];
+        const double wn = (m.cellArea[0] - c.cellRest[0]) * c.cellStiff[0];
+        const double cax = (wi * (r.by[0] - r.ay[79])) * 0.5 + (wn * (r.ay[1] - r.by[0])) * 0.5;
+        const double cay = (wi * (r.ax[79] - r.bx[0])) * 0.5 + (wn * (r.bx[0] - r.ax[1])) * 0.5;
+        const double cbx = (wn * (r.ay[0] - r.by[1])) * 0.5 + (wi * (r.by[79] - r.ay[0])) * 0.5;
+        const double cby = (wn * (r.bx[1] - r.ax[0])) * 0.5 + (wi * (r.ax[0] - r.bx[79])) * 0.5;
         const double q = (m.enclosedArea - c.enclRest[0]) * c.enclCoef[0];
-        for (int i = 0; i < N; ++i) {
-            const int n = (i + 1) % N, k = (i + 2) % N;
-            const double wi = (m.cellArea[i] - c.cellRest[i]) * c.cellStiff[i];
-            const double wn = (m.cellArea[n] - c.cellRest[n]) * c.cellStiff[n];
-            cax[n] = (wi * (r.by[n] - r.ay[i])) * 0.5 + (wn * (r.ay[k] - r.by[n])) * 0.5;
-            cay[n] = (wi * (r.ax[i] - r.bx[n])) * 0.5 + (wn * (r.bx[n] - r.ax[k])) * 0.5;
-            cbx[n] = (wn * (r.ay[n] - r.by[k])) * 0.5 + (wi * (r.by[i] - r.ay[n])) * 0.5;
-            cby[n] = (wn * (r.bx[k] - r.ax[n])) * 0.5 + (wi * (r.ax[n] - r.bx[i])) * 0.5;
-            qx[n] = (q * (r.by[k] - r.by[i])) * 0.5, qy[n] = (q * (r.bx[i] - r.bx[k])) * 0.5;
-            ex[n] = (r.by[k] - r.by[i]) * c.enclCoef[1], ey[n] = (r.bx[i] - r.bx[k]) * c.enclCoef[1];
-        }
-        const Forces f = evaluate(r, c);
-        EXPECT_SAME_BITS(f.energy, energy);
+        const double qx = (q * (r.by[1] - r.by[79])) * 0.5, qy = (q * (r.bx[79] - r.bx[1])) * 0.5;
+        const double ex = (r.by[1] - r.by[79]) * c.enclCoef[1], ey = (r.bx[79] - r.bx[1]) * c.enclCoef[1];
 
-        EXPECT_SAME_BITS(f.fax[0], (((ax[0] + 0.0) - ax[79]) + lx[0]) - cax[0]);
-        EXPECT_SAME_BITS(f.fay[0], (((ay[0] + 0.0) - ay[79]) + ly[0]) - cay[0]);
-        EXPECT_SAME_BITS(f.fbx[0], (((((bx[0] + 0.0) - bx[79]) - lx[0]) - cbx[0]) - qx[0]) - ex[0]);
-        EXPECT_SAME_BITS(f.fby[0], (((((by[0] + 0.0) - by[79]) - ly[0]) - cby[0]) - qy[0]) - ey[0]);
-        for (int n = 1; n < N; ++n) {
-            EXPECT_SAME_BITS(f.fax[n], (ax[n] + ((0.0 - ax[n - 1]) + lx[n])) - cax[n]) << n;
-            EXPECT_SAME_BITS(f.fay[n], (ay[n] + ((0.0 - ay[n - 1]) + ly[n])) - cay[n]) << n;
-            if (inWindow(n)) continue;  // the barrier adds its shares here
-            EXPECT_SAME_BITS(f.fbx[n], (((bx[n] + ((0.0 - bx[n - 1]) - lx[n])) - cbx[n]) - qx[n]) - ex[n]) << n;
-            EXPECT_SAME_BITS(f.fby[n], (((by[n] + ((0.0 - by[n - 1]) - ly[n])) - cby[n]) - qy[n]) - ey[n]) << n;
-        }
+        EXPECT_SAME_BITS(f.fax[0], (((a0x + 0.0) - a79x) + lx) - cax);
+        EXPECT_SAME_BITS(f.fay[0], (((a0y + 0.0) - a79y) + ly) - cay);
+        EXPECT_SAME_BITS(f.fbx[0], (((((b0x + 0.0) - b79x) - lx) - cbx) - qx) - ex);
+        EXPECT_SAME_BITS(f.fby[0], (((((b0y + 0.0) - b79y) - ly) - cby) - qy) - ey);
         // Node 0 summed in the other nodes' order, to show that the rings tell them apart.
-        shows[0] |= !sameBits(f.fax[0], (ax[0] + ((0.0 - ax[79]) + lx[0])) - cax[0]);
-        shows[1] |= !sameBits(f.fay[0], (ay[0] + ((0.0 - ay[79]) + ly[0])) - cay[0]);
-        shows[2] |= !sameBits(f.fbx[0], (((bx[0] + ((0.0 - bx[79]) - lx[0])) - cbx[0]) - qx[0]) - ex[0]);
-        shows[3] |= !sameBits(f.fby[0], (((by[0] + ((0.0 - by[79]) - ly[0])) - cby[0]) - qy[0]) - ey[0]);
+        shows[0] |= !sameBits(f.fax[0], (a0x + ((0.0 - a79x) + lx)) - cax);
+        shows[1] |= !sameBits(f.fay[0], (a0y + ((0.0 - a79y) + ly)) - cay);
+        shows[2] |= !sameBits(f.fbx[0], (((b0x + ((0.0 - b79x) - lx)) - cbx) - qx) - ex);
+        shows[3] |= !sameBits(f.fby[0], (((b0y + ((0.0 - b79y) - ly)) - cby) - qy) - ey);
     }
     for (int k = 0; k < 4; ++k) EXPECT_TRUE(shows[k]) << coordinateName(k);
-}
-
-// Whatever the five outputs hold on entry, the results are those of fresh storage.
-TEST(RingEnergy, OutputsClearedOnEntry)
-{
-    const Coefficients c = defaultCoefficients();
-    for (std::uint64_t seed : {2u, 9u}) {
-        Ring ring = perturbedRing(seed);
-        const Forces fresh = evaluate(ring, c);
-        Forces dirty;
-        for (int k = 0; k < 4; ++k) dirty.component(k) = garbage(RING_NODES);
-        dirty.energy = NAN;
-        evaluateRing(ring.state(), c.view(), dirty.view());
-        for (int k = 0; k < 4; ++k) EXPECT_SAME_VALUES(dirty.component(k), fresh.component(k)) << coordinateName(k);
-        EXPECT_SAME_BITS(dirty.energy, fresh.energy);
-    }
 }
 
 namespace {

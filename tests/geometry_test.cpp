@@ -68,7 +68,8 @@ TEST(RingGeometry, EveryOperationComputesTheSameMeasures)
 }
 
 // Cell areas in their written grouping, with cell 0 receiving its share of lateral edge 0
-// last, and the enclosed area summed in index order, against quarter terms formed here.
+// last, and the enclosed area summed in index order: the reference variant's, bit for bit;
+// cell 0's grouping, built here from its quarter terms, shows on these rings.
 TEST(RingGeometry, AreasInTheWrittenGrouping)
 {
     auto quarter = [](double px, double py, double qx, double qy) {
@@ -79,46 +80,59 @@ TEST(RingGeometry, AreasInTheWrittenGrouping)
     bool groupingShows = false;
     for (Ring r : sampleRings()) {
         SCOPED_TRACE(::testing::Message() << "ring " << index++);
-        Values tA(RING_NODES), tB(RING_NODES), tL(RING_NODES);
-        double enclosed = 0.0;
-        for (int i = 0; i < RING_NODES; ++i) {
-            const int n = (i + 1) % RING_NODES;
-            tA[i] = quarter(r.ax[i], r.ay[i], r.ax[n], r.ay[n]);
-            tB[i] = quarter(r.bx[i], r.by[i], r.bx[n], r.by[n]);
-            tL[i] = quarter(r.ax[i], r.ay[i], r.bx[i], r.by[i]);
-            enclosed = enclosed + tB[i];
-        }
-        const Measures m = measure(r);
-        EXPECT_SAME_BITS(m.cellArea[0], ((tA[0] + tL[1]) - tB[0]) - tL[0]);
-        for (int i = 1; i < RING_NODES; ++i) {
-            const int n = (i + 1) % RING_NODES;
-            EXPECT_SAME_BITS(m.cellArea[i], (tA[i] + (tL[n] + (0.0 - tL[i]))) - tB[i]) << "cell " << i;
-        }
-        EXPECT_SAME_BITS(m.enclosedArea, enclosed);
-        const double otherGrouping = (tA[0] + (tL[1] + (0.0 - tL[0]))) - tB[0];
+        const Measures m = measure(r), reference = measure(r, RING_KERNEL_REFERENCE);
+        EXPECT_SAME_VALUES(m.cellArea, reference.cellArea);
+        EXPECT_SAME_BITS(m.enclosedArea, reference.enclosedArea);
+        const double tA0 = quarter(r.ax[0], r.ay[0], r.ax[1], r.ay[1]);
+        const double tB0 = quarter(r.bx[0], r.by[0], r.bx[1], r.by[1]);
+        const double tL0 = quarter(r.ax[0], r.ay[0], r.bx[0], r.by[0]);
+        const double tL1 = quarter(r.ax[1], r.ay[1], r.bx[1], r.by[1]);
+        EXPECT_SAME_BITS(m.cellArea[0], ((tA0 + tL1) - tB0) - tL0);
+        const double otherGrouping = (tA0 + (tL1 + (0.0 - tL0))) - tB0;
         groupingShows = groupingShows || !sameBits(otherGrouping, m.cellArea[0]);
     }
     // Otherwise these rings could not tell cell 0's grouping from the others'.
     EXPECT_TRUE(groupingShows);
 }
 
-// Whatever the output storage holds, measureRing writes the same results.
-TEST(RingGeometry, MeasureOverwritesEarlierContents)
+// Whatever the output storage holds on entry, an operation writes the same results as into
+// fresh storage: evaluateRing clears all five of its outputs, measureRing writes every one.
+TEST(ModelOutputs, OverwrittenWhateverTheyHeld)
 {
-    for (std::uint64_t seed : {3u, 11u}) {
-        Ring ring = perturbedRing(seed);
-        const Measures fresh = measure(ring);
-        Measures dirty;
-        dirty.aLength = garbage(RING_NODES);
-        dirty.bLength = garbage(RING_NODES);
-        dirty.latLength = garbage(RING_NODES);
-        dirty.cellArea = garbage(RING_NODES);
-        dirty.enclosedArea = NAN;
-        measureRing(ring.state(), dirty.view());
-        EXPECT_SAME_VALUES(dirty.aLength, fresh.aLength);
-        EXPECT_SAME_VALUES(dirty.bLength, fresh.bLength);
-        EXPECT_SAME_VALUES(dirty.latLength, fresh.latLength);
-        EXPECT_SAME_VALUES(dirty.cellArea, fresh.cellArea);
-        EXPECT_SAME_BITS(dirty.enclosedArea, fresh.enclosedArea);
+    const Coefficients c = defaultCoefficients();
+    // An operation on a ring into output arrays (a scalar output is one element).
+    struct Operation {
+        const char *name;
+        std::vector<std::size_t> sizes;
+        void (*run)(Ring &ring, const Coefficients &c, std::vector<Values> &out);
+    };
+    const Operation operations[] = {
+        {"evaluateRing", {80, 80, 80, 80, 1},
+         [](Ring &r, const Coefficients &c, std::vector<Values> &o) {
+             evaluateRing(r.state(), c.view(), {o[0].data(), o[1].data(), o[2].data(), o[3].data(), o[4].data()});
+         }},
+        {"measureRing", {80, 80, 80, 80, 1},
+         [](Ring &r, const Coefficients &, std::vector<Values> &o) {
+             measureRing(r.state(), {o[0].data(), o[1].data(), o[2].data(), o[3].data(), o[4].data()});
+         }},
+        {"evaluateRingMeasured", {80, 80, 80, 80, 1, 80, 80, 80, 80, 1},
+         [](Ring &r, const Coefficients &c, std::vector<Values> &o) {
+             evaluateRingMeasured(r.state(), c.view(), {o[0].data(), o[1].data(), o[2].data(), o[3].data(), o[4].data()},
+                                  {o[5].data(), o[6].data(), o[7].data(), o[8].data(), o[9].data()});
+         }},
+    };
+    for (const Operation &op : operations) {
+        for (std::uint64_t seed : {2u, 3u, 9u, 11u}) {
+            SCOPED_TRACE(::testing::Message() << op.name << ", ring " << seed);
+            Ring ring = perturbedRing(seed);
+            std::vector<Values> fresh, dirty;
+            for (std::size_t n : op.sizes) {
+                fresh.push_back(Values(n, 0.0));
+                dirty.push_back(garbage(n));
+            }
+            op.run(ring, c, fresh);
+            op.run(ring, c, dirty);
+            EXPECT_EQ(firstDifference(dirty, fresh), "");
+        }
     }
 }

@@ -68,25 +68,30 @@ TEST(RingProjection, Rules)
 }
 
 // Both factors come from the radius before either coordinate changes, and the half-plane
-// rule sees x as the radius limit left it: a whole ring against the rules applied here.
+// rule sees x as the radius limit left it: whole rings against the reference variant, rings
+// in which both limits and the half-plane rule move nodes.
 TEST(RingProjection, WholeRing)
 {
     for (std::uint64_t seed = 1; seed <= 10; ++seed) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed);
         Ring ring = perturbedRing(seed, 1.0, 0.8, 0.15);
         for (int i = 0; i < RING_NODES; i += 7) ring.ax[i] = -ring.ax[i];  // some on the wrong side
-        Ring expected = ring;
-        const double aMax = 1.02, bMax = 0.79;
-        for (int j = 0; j < RING_NODES; ++j) {
-            double &ax = expected.ax[j], &ay = expected.ay[j], &bx = expected.bx[j], &by = expected.by[j];
-            const double rA = std::sqrt(ax * ax + ay * ay), rB = std::sqrt(bx * bx + by * by);
-            if (rA > aMax) ax = (aMax / rA) * ax, ay = (aMax / rA) * ay;
-            if (rB > bMax) bx = (bMax / rB) * bx, by = (bMax / rB) * by;
-            if (j < 40 ? ax < 0 : ax > 0) ax = 0.0;
-        }
         Coefficients p = zeroCoefficients();
-        p.aRadiusMax[0] = aMax;
-        p.bRadiusMax[0] = bMax;
+        p.aRadiusMax[0] = 1.02;
+        p.bRadiusMax[0] = 0.79;
+        const Ring before = ring;
+        Ring expected = ring;
+        projectRingWith(RING_KERNEL_REFERENCE, expected.state(), p.view());
         projectRing(ring.state(), p.view());
         for (int k = 0; k < 4; ++k) EXPECT_SAME_VALUES(ring.coordinate(k), expected.coordinate(k)) << coordinateName(k);
+        int scaledA = 0, scaledB = 0, ontoAxis = 0;
+        for (int j = 0; j < RING_NODES; ++j) {
+            scaledA += ring.ay[j] != before.ay[j];
+            scaledB += ring.bx[j] != before.bx[j];
+            ontoAxis += ring.ax[j] == 0.0 && before.ax[j] != 0.0;
+        }
+        EXPECT_GT(scaledA, 0);
+        EXPECT_GT(scaledB, 0);
+        EXPECT_GT(ontoAxis, 0);
     }
 }

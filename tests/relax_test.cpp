@@ -1,5 +1,5 @@
-// RING_RELAX through the loader, against the descent built here from evaluateRing and
-// projectRing, and against RING_FORCES.
+// RING_RELAX through the loader, against the reference variant's descent and against
+// RING_FORCES.
 #include "expect.h"
 #include "host_calls.h"
 
@@ -36,31 +36,16 @@ struct Outcome {
     int steps = 0;  // evaluations made
 };
 
-// The descent as written: up to `steps` evaluations; a step whose energy exceeds the
-// threshold, is NaN, or has a non-finite force ends the call unmoved.
-Outcome descend(Ring ring, const Coefficients &c, double stepLength, int steps, double energy)
+// The descent of the reference variant, on copies; its evaluations are the steps that moved
+// the ring and, after a rejection, the rejected one.
+Outcome descend(Ring ring, const Coefficients &c, double stepLength, double stepCount, double energy)
 {
     Outcome o;
     o.energy = energy;
-    double threshold = energy;
-    for (int s = 0; s < steps; ++s) {
-        o.forces = evaluate(ring, c);
-        o.energy = o.forces.energy;
-        o.forces.energy = 0.0;
-        ++o.steps;
-        if (o.energy > threshold || std::isnan(o.energy) || !finite(o.forces)) {
-            o.accepted = 0.0;
-            break;
-        }
-        for (int i = 0; i < RING_NODES; ++i) {
-            ring.ax[i] = ring.ax[i] + o.forces.fax[i] * stepLength;
-            ring.ay[i] = ring.ay[i] + o.forces.fay[i] * stepLength;
-            ring.bx[i] = ring.bx[i] + o.forces.fbx[i] * stepLength;
-            ring.by[i] = ring.by[i] + o.forces.fby[i] * stepLength;
-        }
-        projectRing(ring.state(), c.view());
-        threshold = o.energy;
-    }
+    double moved = 0.0;
+    relaxRingWith(RING_KERNEL_REFERENCE, ring.state(), c.view(), stepLength, stepCount, &o.energy,
+                  o.forces.view(), &o.accepted, &moved);
+    o.steps = static_cast<int>(moved) + (o.accepted == 0.0 ? 1 : 0);
     o.ring = ring;
     return o;
 }
@@ -93,7 +78,7 @@ void expectSame(const Outcome &got, const Outcome &want)
 }  // namespace
 
 // The outcomes of a call: no step, k steps, or a step rejected, through the plug-in and
-// through the descent built here.
+// through the reference variant.
 TEST(RingRelax, Outcomes)
 {
     const Ring ring = perturbedRing(1);
@@ -116,8 +101,9 @@ TEST(RingRelax, Outcomes)
         // An unbounded call ends only at a rejection; if the bounded one above did not reject
         // as it should, this one might never end.
         if (std::isinf(k.stepCount) && ::testing::Test::HasFailure()) break;
-        const Outcome want = descend(ring, c, k.stepLength, k.steps, k.energy);
+        const Outcome want = descend(ring, c, k.stepLength, k.stepCount, k.energy);
         ASSERT_EQ(want.accepted, k.accepted) << "test ring";
+        ASSERT_EQ(want.steps, k.steps) << "test ring";
         const Outcome got = relaxCall(ring, c, k.stepLength, k.stepCount, k.energy);
         expectSame(got, want);
         if (k.steps == 0) {
@@ -150,8 +136,9 @@ TEST(RingRelax, StepCounts)
                  {0.0, 0}, {-0.0, 0}, {-1.0, 0}, {NAN, 0}, {-INFINITY, 0}};
     for (const auto &k : cases) {
         SCOPED_TRACE(::testing::Message() << "stepCount " << describe(k.stepCount));
-        const Outcome want = descend(ring, c, SMALL_STEP, k.steps, INFINITY);
+        const Outcome want = descend(ring, c, SMALL_STEP, k.stepCount, INFINITY);
         ASSERT_EQ(want.accepted, 1.0);
+        EXPECT_EQ(want.steps, k.steps);
         expectSame(relaxCall(ring, c, SMALL_STEP, k.stepCount, INFINITY), want);
     }
 }
@@ -276,37 +263,4 @@ TEST(RingRelax, OneStepOfLengthZeroEqualsForces)
         }
     }
     EXPECT_GT(flipped, 0);  // the rings do show the difference
-}
-
-// A step whose energy is NaN or whose forces are not all finite is rejected, leaving the ring
-// as passed and returning that ring's forces and energy.
-TEST(RingRelax, NonFiniteStepRejected)
-{
-    const Coefficients c = relaxCoefficients();
-    Ring coincident = perturbedRing(6);
-    coincident.ax[11] = coincident.ax[10], coincident.ay[11] = coincident.ay[10];  // A-edge 10 of length 0
-    Ring collapsed = perturbedRing(6);
-    collapsed.bx[20] = collapsed.ax[20], collapsed.by[20] = collapsed.ay[20];  // lateral edge 20 of length 0
-    const struct {
-        const char *ring;
-        Ring r;
-        double energy;
-        bool nanEnergy;
-    } cases[] = {
-        {"zero-length A-edge: NaN forces, finite energy", coincident, INFINITY, false},
-        {"zero-length lateral edge in a window: NaN energy", collapsed, INFINITY, true},
-        {"NaN energy against a NaN threshold", collapsed, NAN, true},
-    };
-    for (const auto &k : cases) {
-        SCOPED_TRACE(k.ring);
-        const Forces f = evaluate(k.r, c);
-        ASSERT_EQ(std::isnan(f.energy), k.nanEnergy);
-        const Outcome got = relaxCall(k.r, c, SMALL_STEP, 3, k.energy);
-        EXPECT_SAME_BITS(got.accepted, 0.0);
-        for (int j = 0; j < 4; ++j) {
-            EXPECT_PRED_FORMAT2(sameBitsVectors, got.ring.coordinate(j), k.r.coordinate(j));
-            EXPECT_PRED_FORMAT2(sameBitsVectors, got.forces.component(j), f.component(j));
-        }
-        EXPECT_SAME_BITS(got.energy, f.energy);
-    }
 }

@@ -2,7 +2,7 @@
 // range stays finite, and RING_RELAX never moves a broken step into the caller's ring.
 #include <gtest/gtest.h>
 
-#include <map>
+#include <functional>
 
 #include "host_calls.h"
 
@@ -18,25 +18,12 @@ const double QNAN = std::nan("");
 // for j = 1, 2, 3.
 std::vector<Values> insideOutRing(double rb)
 {
-    const double pi = 3.14159265358979323846;
     std::vector<Values> v = ringArgumentValues(5, 1.0, 0.8);
-    for (int i = 0; i < RING_NODES; ++i) {
-        const double t = -pi / 2 + 2.0 * pi * i / RING_NODES;
-        v[0][i] = std::cos(t);
-        v[1][i] = std::sin(t);
-        v[2][i] = rb * std::cos(t);
-        v[3][i] = rb * std::sin(t);
-    }
+    const Ring circles = regularRing(1.0, rb);
+    for (int k = 0; k < 4; ++k) v[k] = circles.coordinate(k);
     v[20] = {1e9};
     v[21] = {1e9};
     return v;
-}
-
-std::vector<Array> arrays(const std::vector<Values> &v)
-{
-    std::vector<Array> a;
-    for (const Values &x : v) a.push_back(Array::row(x));
-    return a;
 }
 
 // Every coefficient zero but cellStiff[0] = 1, with cell rest areas equal to the ring's own
@@ -60,7 +47,7 @@ TEST(BarrierPastTheExponentialRange, SaturatesToTheAmplitudeWithNoForce)
     const int pairs = 2 * 19 * 3;
     for (double rb : {100.0, 1e3, 1e6}) {
         SCOPED_TRACE("contour B of radius " + std::to_string(rb));
-        std::vector<Array> args = arrays(barrierOnly(insideOutRing(rb)));
+        std::vector<Array> args = hostRows(barrierOnly(insideOutRing(rb)));
         args.push_back(Array::scalar(0.0));
         const standin::CallResult r = plugin("RING_FORCES").call(5, args);
         ASSERT_TRUE(r.ok) << r.message;
@@ -76,7 +63,7 @@ TEST(BarrierPastTheExponentialRange, EnergyAndForcesStayFinite)
     // energy term active, through both plug-ins that evaluate.
     for (double rb : {3.0, 10.0, 20.0, 100.0, 1e6}) {
         SCOPED_TRACE("contour B of radius " + std::to_string(rb));
-        std::vector<Array> forces = arrays(insideOutRing(rb));
+        std::vector<Array> forces = hostRows(insideOutRing(rb));
         forces.push_back(Array::scalar(0.0));
         const standin::CallResult f = plugin("RING_FORCES").call(5, forces);
         ASSERT_TRUE(f.ok) << f.message;
@@ -84,7 +71,7 @@ TEST(BarrierPastTheExponentialRange, EnergyAndForcesStayFinite)
         for (int c = 0; c < 4; ++c)
             for (double x : f.results[c].values()) ASSERT_TRUE(std::isfinite(x));
 
-        std::vector<Array> relax = arrays(insideOutRing(rb));
+        std::vector<Array> relax = hostRows(insideOutRing(rb));
         for (double x : {0.0, 1.0, INF}) relax.push_back(Array::scalar(x));
         const standin::CallResult r = plugin("RING_RELAX").call(5, relax);
         ASSERT_TRUE(r.ok) << r.message;
@@ -93,53 +80,61 @@ TEST(BarrierPastTheExponentialRange, EnergyAndForcesStayFinite)
     }
 }
 
-// A ring with a non-finite coordinate or coefficient: the step is rejected, the caller's
-// ring stays as it was to the bit, and forces and energy are those RING_FORCES gives for it,
-// whatever the energy argument (a NaN or +inf one lets only finite steps through).
+// A step whose energy is NaN or any of whose forces is not finite is rejected: the caller's
+// ring stays as it was to the bit, and the forces and energy are those RING_FORCES gives for
+// it, whatever the energy argument (a NaN or +inf one lets only finite steps through). The
+// rings: a non-finite coordinate or coefficient, or a degenerate edge.
 TEST(RelaxBrokenStep, IsRejectedAndMovesNothing)
 {
-    struct Edit {
-        int array, element;
-        double value;
-    };
+    // What RING_FORCES must show for the ring, so that the case tests what it says.
+    enum Shows { ANYTHING, NAN_FORCES_FINITE_ENERGY, NAN_ENERGY, NAN_ENERGY_FINITE_FORCES };
     struct Case {
         std::string label;
-        std::vector<Edit> edits;
+        std::function<void(std::vector<Values> &)> edit;
+        Shows shows;
     };
     std::vector<Case> cases;
     for (int a = 0; a < 4; ++a)
         for (int e : {0, 17, 79})
             for (double v : {QNAN, INF, -INF})
-                cases.push_back({"coordinate", {{a, e, v}}});
-    cases.push_back({"NaN aStiff1 of edge 3", {{5, 3, QNAN}}});
-    // Infinite barrier amplitude: an infinite energy, which an infinite energy argument
-    // lets pass, and non-finite forces, which must not.
-    cases.push_back({"infinite cellStiff[0]", {{16, 0, INF}}});
-    // A NaN energy with every force finite: an infinite cell term against the opposite
-    // infinite constant enclosed-area term.
-    cases.push_back({"NaN energy, finite forces", {{17, 5, -1e200}, {18, 0, 0.0}, {18, 1, -1e308}, {19, 0, 1e308}}});
+                cases.push_back({std::string(coordinateName(a)) + "[" + std::to_string(e) + "] = " + std::to_string(v),
+                                 [=](std::vector<Values> &r) { r[a][e] = v; }, ANYTHING});
+    cases.push_back({"NaN aStiff1 of edge 3", [](std::vector<Values> &r) { r[5][3] = QNAN; }, ANYTHING});
+    // Infinite barrier amplitude: an infinite energy, which an infinite energy argument lets
+    // pass, and non-finite forces, which must not.
+    cases.push_back({"infinite cellStiff[0]", [](std::vector<Values> &r) { r[16][0] = INF; }, ANYTHING});
+    // An infinite cell term against the opposite infinite constant enclosed-area term.
+    cases.push_back({"NaN energy, finite forces",
+                     [](std::vector<Values> &r) { r[17][5] = -1e200, r[18] = {0.0, -1e308}, r[19][0] = 1e308; },
+                     NAN_ENERGY_FINITE_FORCES});
+    cases.push_back({"zero-length A-edge 10",
+                     [](std::vector<Values> &r) { r[0][11] = r[0][10], r[1][11] = r[1][10]; },
+                     NAN_FORCES_FINITE_ENERGY});
+    cases.push_back({"zero-length lateral edge 20, in window 1",
+                     [](std::vector<Values> &r) { r[2][20] = r[0][20], r[3][20] = r[1][20]; }, NAN_ENERGY});
     for (const Case &c : cases) {
         for (double energy : {INF, QNAN, 1e300}) {
+            SCOPED_TRACE(c.label + ", energy argument " + std::to_string(energy));
             std::vector<Values> v = ringArgumentValues(11);
-            std::string label = c.label;
-            for (const Edit &e : c.edits) {
-                v[e.array][e.element] = e.value;
-                label += " [" + std::to_string(e.array) + "][" + std::to_string(e.element) +
-                         "] = " + std::to_string(e.value);
-            }
-            SCOPED_TRACE(label + ", energy argument " + std::to_string(energy));
+            c.edit(v);
 
-            std::vector<Array> forces = arrays(v);
+            std::vector<Array> forces = hostRows(v);
             forces.push_back(Array::scalar(0.0));
             const standin::CallResult f = plugin("RING_FORCES").call(5, forces);
             ASSERT_TRUE(f.ok) << f.message;
-            if (c.label == "NaN energy, finite forces") {
-                ASSERT_TRUE(std::isnan(f.results[4].values()[0]));
-                for (int k = 0; k < 4; ++k)
-                    for (double x : f.results[k].values()) ASSERT_TRUE(std::isfinite(x));
+            bool finiteForces = true;
+            for (int k = 0; k < 4; ++k)
+                for (double x : f.results[k].values()) finiteForces = finiteForces && std::isfinite(x);
+            const double e = f.results[4].values()[0];
+            if (c.shows == NAN_FORCES_FINITE_ENERGY) {
+                ASSERT_TRUE(!finiteForces && std::isfinite(e));
+            } else if (c.shows == NAN_ENERGY) {
+                ASSERT_TRUE(std::isnan(e));
+            } else if (c.shows == NAN_ENERGY_FINITE_FORCES) {
+                ASSERT_TRUE(finiteForces && std::isnan(e));
             }
 
-            std::vector<Array> relax = arrays(v);
+            std::vector<Array> relax = hostRows(v);
             for (double x : {1e-4, 20.0, energy}) relax.push_back(Array::scalar(x));
             const standin::CallResult r = plugin("RING_RELAX").call(5, relax);
             ASSERT_TRUE(r.ok) << r.message;
@@ -162,7 +157,7 @@ TEST(RelaxBrokenStep, NonFiniteEnergyArgumentStillLetsAFiniteStepThrough)
 {
     for (double energy : {INF, QNAN}) {
         const std::vector<Values> v = ringArgumentValues(12);
-        std::vector<Array> relax = arrays(v);
+        std::vector<Array> relax = hostRows(v);
         for (double x : {1e-4, 1.0, energy}) relax.push_back(Array::scalar(x));
         const standin::CallResult r = plugin("RING_RELAX").call(5, relax);
         ASSERT_TRUE(r.ok) << r.message;
