@@ -49,7 +49,7 @@ const PluginFacts PLUGINS[] = {
 };
 
 // A valid argument list for each plug-in.
-std::vector<Array> validArguments(const std::string &name)
+std::vector<Array> pluginArguments(const std::string &name)
 {
     const Ring ring = perturbedRing(1);
     const Coefficients c = defaultCoefficients();
@@ -142,7 +142,7 @@ TEST(PluginCalls, CountErrors)
         };
         for (const auto &c : cases) {
             SCOPED_TRACE(::testing::Message() << c.nrhs << " arguments, " << c.nlhs << " results");
-            std::vector<Array> args = validArguments(p.name);
+            std::vector<Array> args = pluginArguments(p.name);
             while (static_cast<int>(args.size()) > c.nrhs) args.pop_back();
             while (static_cast<int>(args.size()) < c.nrhs) args.push_back(Array::row(garbage(80)));
             const Values before = valuesOf(args);
@@ -165,7 +165,7 @@ TEST(PluginCalls, ResultsCreatedInSlotOrder)
     for (const PluginFacts &p : PLUGINS) {
         SCOPED_TRACE(p.name);
         WatchCreations watch;
-        const CallResult r = plugin(p.name).call(p.results, validArguments(p.name));
+        const CallResult r = plugin(p.name).call(p.results, pluginArguments(p.name));
         ASSERT_TRUE(r.ok) << r.message;
         EXPECT_EQ(watch.seen, expectedShapes(p.name));
         EXPECT_EQ(r.created, expectedShapes(p.name)) << "as the host counted them";
