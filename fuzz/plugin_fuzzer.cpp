@@ -1,6 +1,6 @@
-// Fuzzes one plug-in (RINGMECH_FUZZ_PLUGIN) through the stand-in host's loader: argument
-// and result counts, classes, shapes, lengths, values and shared storage all come from the
-// input. Besides crashes and sanitizer reports, every call is checked against what it must
+// Fuzzes one plug-in (RINGMECH_FUZZ_PLUGIN, ringmech_relax included) through the stand-in
+// host's loader: argument and result counts, classes, shapes, lengths, values and shared
+// storage all come from the input. Besides crashes and sanitizer reports, every call is checked against what it must
 // do: a call is refused exactly when a count is wrong, a read argument is not a real full
 // double array with enough elements, or a written argument shares storage with a checked
 // one; a refused call creates nothing and changes no argument; an accepted call returns what
@@ -259,7 +259,8 @@ void checkAccepted(const PluginTable &t, const std::vector<Made> &made,
         return;
     }
 
-    // RING_FORCES and RING_RELAX: 80 forces into results shaped like argument 1.
+    // RING_FORCES, RING_RELAX and ringmech_relax: 80 forces into results shaped like
+    // argument 1.
     const RingState state = {c[0].data(), c[1].data(), c[2].data(), c[3].data()};
     RingParameters p;
     p.aTension = c[4].data();
@@ -286,6 +287,28 @@ void checkAccepted(const PluginTable &t, const std::vector<Made> &made,
     if (name == "RING_FORCES") {
         evaluateRing(state, p, {f[0], f[1], f[2], f[3], &last});
         projectRing(state, p);
+    } else if (name == "ringmech_relax") {
+        // The relaxed copies of the positions first, then the forces, the energy, the flag
+        // and the step count; no argument changes.
+        double energy = c[24][0], steps = -1.0;
+        relaxRing(state, p, c[22][0], c[23][0], &energy, {f[0], f[1], f[2], f[3], nullptr}, &last, &steps);
+        for (int s = 0; s < 4; ++s) {
+            expectShape(s, r.results[s], made[s].array.rows(), made[s].array.columns());
+            expectBits("result " + std::to_string(s + 1), r.results[s].values(), c[s]);
+        }
+        const std::size_t rows = made[0].array.rows(), columns = made[0].array.columns();
+        for (int s = 4; s < 8; ++s) {
+            expectShape(s, r.results[s], rows, columns);
+            expectBits("result " + std::to_string(s + 1), r.results[s].values(), padded(f[s - 4], rows * columns));
+        }
+        const double scalars[3] = {energy, last, steps};
+        for (int s = 8; s < 11; ++s) {
+            expectShape(s, r.results[s], 1, 1);
+            expectBits("result " + std::to_string(s + 1), r.results[s].values(), {scalars[s - 8]});
+        }
+        for (std::size_t k = 0; k < made.size(); ++k)
+            expectBits("argument " + std::to_string(k + 1), made[k].array.values(), before[k]);
+        return;
     } else {
         relaxRing(state, p, c[22][0], c[23][0], c[24].data(), {f[0], f[1], f[2], f[3], nullptr}, &last);
     }
@@ -326,7 +349,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         made.push_back(makeArgument(in, made, k < N ? defaults[k] : Values{0.0}, pool));
 
     // A descent is bounded, so that one input cannot run for ever.
-    if (std::string(t.name) == "RING_RELAX" && nrhs == N && made[23].realFullDouble() &&
+    const std::string name = t.name;
+    if ((name == "RING_RELAX" || name == "ringmech_relax") && nrhs == N && made[23].realFullDouble() &&
         made[23].array.size() > 0) {
         double &steps = made[23].array.data()[0];
         if (!(steps <= MAX_STEPS)) steps = std::isnan(steps) ? steps : MAX_STEPS;

@@ -1,20 +1,22 @@
 function [files, log] = build_plugins(outdir)
 %BUILD_PLUGINS  Build the four plug-ins with this host's own mex.
-%   BUILD_PLUGINS builds RING_FORCES, RING_RELAX, RING_MEASURE and RING_SETUP from
-%   plugins/ and model/ into the folder of this file, beside their help files, so that
+%   BUILD_PLUGINS builds RING_FORCES, RING_RELAX, RING_MEASURE and RING_SETUP, and
+%   ringmech_relax, the compiled helper of ringmech.relax, from plugins/ and model/ into
+%   the folder of this file, beside their help files and the +ringmech layer, so that
 %   addpath of this folder makes them callable. Run it from MATLAB or from Octave.
 %   BUILD_PLUGINS(OUTDIR) builds into the folder OUTDIR instead (created if missing)
 %   and copies the help texts, Contents.m and the +ringmech folder there too, so that
 %   addpath(OUTDIR) alone gives every function with its help. Either way it writes
 %   +ringmech/version.m (ringmech.version) with the number of the file VERSION.
-%   FILES = BUILD_PLUGINS(...) returns the paths of the four built files.
+%   FILES = BUILD_PLUGINS(...) returns the paths of the five built files.
 %   [FILES, LOG] = BUILD_PLUGINS(...) also returns the compiler commands that Octave's
 %   mkoctfile ran (empty under MATLAB).
 %
 %   Each plug-in is compiled from plugins/NAME.cpp, plugins/binding.cpp and every
 %   model/*.cpp, with contraction into fused multiply-adds and fast-math switched off:
 %   the plug-ins agree bit for bit only if every operation is rounded on its own.
-%     MATLAB: mex -R2017b (target API 7.3) for RING_FORCES and RING_RELAX, and
+%     MATLAB: mex -R2017b (target API 7.3) for RING_FORCES, RING_RELAX and
+%             ringmech_relax, and
 %             mex -R2018a (target API 8.0) for RING_MEASURE and RING_SETUP; MATLAB's mex
 %             links its own version file and reports the release that built the file.
 %     Octave: mkoctfile --mex, with CXXFLAGS set for the build and XTRA_CXXFLAGS without
@@ -25,7 +27,8 @@ function [files, log] = build_plugins(outdir)
 %     addpath(fullfile(pwd, 'matlab'));   % from the project's top folder
 %     build_plugins;
 %
-%   See also RING_FORCES, RING_RELAX, RING_MEASURE, RING_SETUP, mex, mkoctfile.
+%   See also RING_FORCES, RING_RELAX, RING_MEASURE, RING_SETUP, ringmech_relax, mex,
+%   mkoctfile.
 
 here = fileparts(mfilename('fullpath'));
 root = fileparts(here);
@@ -44,7 +47,7 @@ if isempty(modelSources)
   error('build_plugins:noSources', 'No model sources found in %s.', modelDir);
 end
 
-names = {'RING_FORCES', 'RING_RELAX', 'RING_MEASURE', 'RING_SETUP'};
+names = {'RING_FORCES', 'RING_RELAX', 'RING_MEASURE', 'RING_SETUP', 'ringmech_relax'};
 isOctave = exist('OCTAVE_VERSION', 'builtin') ~= 0;
 if isOctave
   % mkoctfile takes its compiler flags from these environment variables; restore them
@@ -80,7 +83,7 @@ for k = 1:numel(names)
       error('build_plugins:failed', 'Building %s failed:\n%s', name, output);
     end
   else
-    if any(strcmp(name, {'RING_FORCES', 'RING_RELAX'}))
+    if any(strcmp(name, {'RING_FORCES', 'RING_RELAX', 'ringmech_relax'}))
       api = '-R2017b';
     else
       api = '-R2018a';

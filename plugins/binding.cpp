@@ -3,6 +3,7 @@
 
 #include <stdint.h>
 #include <stdio.h>
+#include <string.h>
 
 namespace {
 // Raises PLUGIN:mnemonic with a message that is passed as data, never as a format.
@@ -58,6 +59,13 @@ void checkArguments(const char *plugin, const Argument *arguments, int nrhs, con
 void createResult(mxArray *plhs[], int slot, size_t rows, size_t columns)
 {
     plhs[slot] = mxCreateDoubleMatrix(static_cast<mwSize>(rows), static_cast<mwSize>(columns), mxREAL);
+}
+
+void createCopy(mxArray *plhs[], int slot, const mxArray *argument)
+{
+    createResult(plhs, slot, mxGetM(argument), mxGetN(argument));
+    memcpy(mxGetPr(plhs[slot]), mxGetPr(argument),
+                mxGetNumberOfElements(argument) * sizeof(double));
 }
 
 void takePointers(int nlhs, mxArray *plhs[], double **results, int nrhs, const mxArray *prhs[],

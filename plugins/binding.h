@@ -19,18 +19,21 @@ struct Argument {
     bool written;
 };
 
-// The 22 arguments that RING_FORCES and RING_RELAX share: the ring, then its coefficients.
-#define RING_STATE_AND_PARAMETER_ARGUMENTS                                                   \
-    {"ax", RING_NODES, true}, {"ay", RING_NODES, true}, {"bx", RING_NODES, true},            \
-    {"by", RING_NODES, true}, {"aTension", RING_NODES, false},                               \
-    {"aStiff1", RING_NODES, false}, {"aRest1", RING_NODES, false},                           \
-    {"aStiff2", RING_NODES, false}, {"aRest2", RING_NODES, false},                           \
-    {"latStiff1", RING_NODES, false}, {"latRest1", RING_NODES, false},                       \
-    {"latStiff2", RING_NODES, false}, {"latRest2", RING_NODES, false},                       \
-    {"bStiff", RING_NODES, false}, {"bTension", RING_NODES, false},                          \
-    {"bRest", RING_NODES, false}, {"cellStiff", RING_NODES, false},                          \
-    {"cellRest", RING_NODES, false}, {"enclCoef", 2, false}, {"enclRest", 1, false},         \
-    {"aRadiusMax", 1, false}, {"bRadiusMax", 1, false}
+// The 22 arguments that RING_FORCES, RING_RELAX and ringmech_relax share: the ring (written in
+// place, or not), then its coefficients.
+#define RING_STATE_ARGUMENTS(written)                                                        \
+    {"ax", RING_NODES, written}, {"ay", RING_NODES, written}, {"bx", RING_NODES, written},   \
+    {"by", RING_NODES, written}
+#define RING_PARAMETER_ARGUMENTS                                                             \
+    {"aTension", RING_NODES, false}, {"aStiff1", RING_NODES, false},                         \
+    {"aRest1", RING_NODES, false}, {"aStiff2", RING_NODES, false},                           \
+    {"aRest2", RING_NODES, false}, {"latStiff1", RING_NODES, false},                         \
+    {"latRest1", RING_NODES, false}, {"latStiff2", RING_NODES, false},                       \
+    {"latRest2", RING_NODES, false}, {"bStiff", RING_NODES, false},                          \
+    {"bTension", RING_NODES, false}, {"bRest", RING_NODES, false},                           \
+    {"cellStiff", RING_NODES, false}, {"cellRest", RING_NODES, false}, {"enclCoef", 2, false}, \
+    {"enclRest", 1, false}, {"aRadiusMax", 1, false}, {"bRadiusMax", 1, false}
+#define RING_STATE_AND_PARAMETER_ARGUMENTS RING_STATE_ARGUMENTS(true), RING_PARAMETER_ARGUMENTS
 
 // Checks every read argument before anything is created: a real, full double array with at
 // least the elements the model reads (PLUGIN:invalidArgument), and no written argument
@@ -39,6 +42,10 @@ void checkArguments(const char *plugin, const Argument *arguments, int nrhs, con
 
 // Creates result `slot` as a real rows x columns double matrix and stores it at once.
 void createResult(mxArray *plhs[], int slot, size_t rows, size_t columns);
+
+// Creates result `slot` as a copy of a checked argument: the same rows and columns and every
+// element, so that the model may work on the copy and leave the argument as it was.
+void createCopy(mxArray *plhs[], int slot, const mxArray *argument);
 
 // Data pointers of every result in slot order, then of every argument in order.
 void takePointers(int nlhs, mxArray *plhs[], double **results, int nrhs, const mxArray *prhs[],

@@ -1,4 +1,4 @@
-// The plug-ins keep no state between calls: eight threads calling all four at once, each
+// The plug-ins keep no state between calls: eight threads calling all of them at once, each
 // on its own rings, get bit for bit what the same calls give one after another.
 #include <gtest/gtest.h>
 

@@ -96,9 +96,19 @@ const PluginTable &setupTable()
     return t;
 }
 
+const PluginTable &helperRelaxTable()
+{
+    static const PluginTable t = [] {
+        PluginTable p{"ringmech_relax", 11, relaxTable().slots};
+        for (Slot &s : p.slots) s.written = false;
+        return p;
+    }();
+    return t;
+}
+
 std::vector<const PluginTable *> allTables()
 {
-    return {&forcesTable(), &relaxTable(), &measureTable(), &setupTable()};
+    return {&forcesTable(), &relaxTable(), &measureTable(), &setupTable(), &helperRelaxTable()};
 }
 
 std::string invalidMessage(int slot, const Slot &s)
@@ -136,7 +146,7 @@ std::vector<Array> validArguments(const PluginTable &t, std::uint64_t seed)
     const std::size_t used = name == "RING_MEASURE" ? 4 : 22;
     for (std::size_t k = 0; k < used; ++k) args.push_back(Array::row(ring[k]));
     if (name == "RING_FORCES") args.push_back(Array::scalar(1e-3));
-    if (name == "RING_RELAX") {
+    if (name == "RING_RELAX" || name == "ringmech_relax") {
         args.push_back(Array::scalar(2e-4));
         args.push_back(Array::scalar(20.0));
         args.push_back(Array::scalar(HUGE_VAL));

@@ -48,6 +48,9 @@ const PluginTable &forcesTable();
 const PluginTable &relaxTable();
 const PluginTable &measureTable();
 const PluginTable &setupTable();
+// ringmech_relax, the layer's compiled helper: RING_RELAX's arguments, none written, and
+// eleven results.
+const PluginTable &helperRelaxTable();
 std::vector<const PluginTable *> allTables();
 
 // The sentences the plug-ins refuse a bad or a shared argument with.
