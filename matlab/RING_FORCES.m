@@ -53,7 +53,11 @@
 %   A force is the direction in which a node moves to lower the energy; for some terms it
 %   is not the exact negative gradient of the energy (the cell-area forces, for one, are
 %   half of it). Degenerate rings run through the arithmetic: a zero-length
-%   edge gives NaN forces on its two nodes, with no error.
+%   edge gives NaN forces on its two nodes, with no error. doc/model.md describes every
+%   energy term, its force and what each coefficient does.
+%
+%   ringmech.forces makes the same call on copies, with the coefficients by name, and
+%   returns the projected ring as a new ring (help ringmech.forces).
 %
 %   In-place writes: every variable that shares storage with ax, ay, bx or by changes
 %   with them. Pass arrays that nothing else shares:
@@ -97,7 +101,7 @@
 %     [fax, fay, fbx, fby, energy] = RING_FORCES(ax, ay, bx, by, coefficients{:}, 0);
 %     % ax(1) was -1.03e-13, left of the y axis: the projection has set it to 0
 %
-%   See also RING_RELAX, RING_SETUP, RING_MEASURE.
+%   See also ringmech.forces, RING_RELAX, RING_SETUP, RING_MEASURE.
 
 % This file holds the help; the compiled plug-in beside it takes precedence when called.
 error('RING_FORCES:notBuilt', ['The compiled plug-in RING_FORCES.%s was not found. ', ...

@@ -41,7 +41,13 @@
 %   k steps. After a rejection, a call with a shorter step goes on from the rejected ring.
 %
 %   The crossing barrier saturates as in RING_FORCES: a node far across a lateral edge
-%   adds the barrier's full amplitude to the energy and no force, instead of NaN.
+%   adds the barrier's full amplitude to the energy and no force, instead of NaN. Why a
+%   descent stalls at rejected steps rather than settling (some forces are not the exact
+%   negative gradient of the energy) is described in doc/model.md.
+%
+%   ringmech.relax runs the same descent on copies, with the coefficients by name, and
+%   also reports the number of accepted steps, halves the step length after a rejection
+%   and stops at a force tolerance on request (help ringmech.relax).
 %
 %   In-place writes: every variable that shares storage with ax, ay, bx, by or energy
 %   changes with them. Pass arrays that nothing else shares:
@@ -87,7 +93,7 @@
 %                                                 0.005, 100, energy);
 %     % ax, ay, bx, by now hold the ring after 100 steps, energy the energy of step 100
 %
-%   See also RING_FORCES, RING_SETUP, RING_MEASURE.
+%   See also ringmech.relax, RING_FORCES, RING_SETUP, RING_MEASURE.
 
 % This file holds the help; the compiled plug-in beside it takes precedence when called.
 error('RING_RELAX:notBuilt', ['The compiled plug-in RING_RELAX.%s was not found. ', ...

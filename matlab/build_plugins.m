@@ -1,5 +1,5 @@
 function [files, log] = build_plugins(outdir)
-%BUILD_PLUGINS  Build the four plug-ins with this host's own mex.
+%BUILD_PLUGINS  Build the plug-ins and ringmech_relax with this host's own mex.
 %   BUILD_PLUGINS builds RING_FORCES, RING_RELAX, RING_MEASURE and RING_SETUP, and
 %   ringmech_relax, the compiled helper of ringmech.relax, from plugins/ and model/ into
 %   the folder of this file, beside their help files and the +ringmech layer, so that

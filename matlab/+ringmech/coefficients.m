@@ -1,5 +1,5 @@
 function coef = coefficients(varargin)
-%ringmech.coefficients  A checked coefficient set: the 18 coefficients of a ring by name.
+%ringmech.coefficients  A checked set of the 18 coefficients of a ring, by name.
 %   coef = ringmech.coefficients('aTension', v1, 'aStiff1', v2, ...) takes all 18
 %   coefficients as name-value pairs, names matched exactly, and returns them as a struct
 %   with one field per name, in the order RING_FORCES takes them.

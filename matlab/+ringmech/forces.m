@@ -1,5 +1,5 @@
 function [forces, energy, projected] = forces(ring, coef)
-%ringmech.forces  Energy and forces of a ring, and the ring projected onto its limits.
+%ringmech.forces  Energy and forces of a ring, and the ring projected, on copies.
 %   [forces, energy, projected] = ringmech.forces(ring, coef) evaluates ring (a struct
 %   with fields ax, ay, bx, by, each a real double vector of 80 elements) under the
 %   coefficient set coef (a struct of the 18 coefficients, see ringmech.coefficients)
@@ -35,7 +35,7 @@ function [forces, energy, projected] = forces(ring, coef)
 caller = 'ringmech.forces';
 if nargin ~= 2
   ringmech.internal.fail('argumentCount', caller, ['needs a ring and a coefficient set; ', ...
-                         'received %d arguments.'], nargin);
+                         'received %s.'], ringmech.internal.count(nargin, 'argument'));
 end
 [ax, ay, bx, by] = ringmech.internal.ring(caller, ring);
 if ~isstruct(coef) || numel(coef) ~= 1

@@ -1,5 +1,5 @@
 function m = measure(ring)
-%ringmech.measure  Edge lengths, cell areas and enclosed area of a ring.
+%ringmech.measure  Edge lengths, cell areas and enclosed area of a ring, by name.
 %   m = ringmech.measure(ring) measures ring (a struct with fields ax, ay, bx, by, each
 %   a real double vector of 80 elements) with RING_MEASURE and returns a struct:
 %     aLength       1x80: length of A-edge k, from node k to node k+1 of contour A.
@@ -26,7 +26,7 @@ function m = measure(ring)
 
 if nargin ~= 1
   ringmech.internal.fail('argumentCount', 'ringmech.measure', ['takes one argument, ', ...
-                         'the ring; received %d.'], nargin);
+                         'the ring; received %s.'], ringmech.internal.count(nargin, 'argument'));
 end
 [ax, ay, bx, by] = ringmech.internal.ring('ringmech.measure', ring);
 [aLength, bLength, latLength, cellArea, enclosedArea] = RING_MEASURE(ax, ay, bx, by);

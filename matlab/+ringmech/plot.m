@@ -1,5 +1,5 @@
 function h = plot(ring)
-%ringmech.plot  Draw a ring: both contours and the lateral edges between them.
+%ringmech.plot  Draw a ring: both contours and the lateral edges.
 %   ringmech.plot(ring) draws ring (a struct with fields ax, ay, bx, by, each a real
 %   double vector of 80 elements) into the current axes: contour A as a closed blue line,
 %   contour B as a closed red line and the 80 lateral edges in grey, with equal axis
@@ -24,7 +24,7 @@ function h = plot(ring)
 
 if nargin ~= 1
   ringmech.internal.fail('argumentCount', 'ringmech.plot', ['takes one argument, the ', ...
-                         'ring; received %d.'], nargin);
+                         'ring; received %s.'], ringmech.internal.count(nargin, 'argument'));
 end
 [ax, ay, bx, by] = ringmech.internal.ring('ringmech.plot', ring);
 held = ishold;

@@ -1,5 +1,5 @@
 function [ring, info] = relax(ring, coef, varargin)
-%ringmech.relax  Relax a ring by descent steps; returns a new ring and what happened.
+%ringmech.relax  Relax a ring by descent steps on copies, counting the steps.
 %   [ring, info] = ringmech.relax(ring, coef, 'StepLength', h, 'Steps', n) runs up to n
 %   descent steps of RING_RELAX on ring (a struct with fields ax, ay, bx, by, each a
 %   real double vector of 80 elements) under the coefficient set coef (a struct of the 18
@@ -72,7 +72,8 @@ function [ring, info] = relax(ring, coef, varargin)
 caller = 'ringmech.relax';
 if nargin < 2
   ringmech.internal.fail('argumentCount', caller, ['needs a ring, a coefficient set and ', ...
-                         'the options StepLength and Steps; received %d arguments.'], nargin);
+                         'the options StepLength and Steps; received %s.'], ...
+                         ringmech.internal.count(nargin, 'argument'));
 end
 [ax, ay, bx, by] = ringmech.internal.ring(caller, ring);
 if ~isstruct(coef) || numel(coef) ~= 1

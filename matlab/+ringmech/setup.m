@@ -1,5 +1,5 @@
 function s = setup(aRadius, bRadius, varargin)
-%ringmech.setup  A circular ring, coefficient profiles and the ring's measures, by name.
+%ringmech.setup  A circular ring, its coefficient profiles and measures, by name.
 %   s = ringmech.setup(aRadius, bRadius) places contour A on a circle of radius aRadius
 %   and contour B on a circle of radius bRadius about the origin with RING_SETUP (node 1
 %   at the bottom, nodes counter-clockwise) and returns every result under its own name.
@@ -43,7 +43,7 @@ function s = setup(aRadius, bRadius, varargin)
 caller = 'ringmech.setup';
 if nargin < 2
   ringmech.internal.fail('argumentCount', caller, ['needs aRadius and bRadius, then ', ...
-                         'options; received %d arguments.'], nargin);
+                         'options; received %s.'], ringmech.internal.count(nargin, 'argument'));
 end
 radii = {aRadius, bRadius};
 radiusNames = {'aRadius', 'bRadius'};

@@ -1,5 +1,5 @@
 function test_bad_inputs()
-% Bad inputs from Octave to each plug-in: every read argument short, single, int32, complex,
+% Bad inputs from Octave to each plug-in and ringmech_relax: every read argument short, single, int32, complex,
 % sparse, logical, char, cell, struct or empty, and every written argument sharing storage
 % with another (ay = ax). Each call must fail with the plug-in's identifier and sentence,
 % change no argument, and leave the session working: the valid calls made before give the
@@ -95,6 +95,9 @@ specs(4) = struct('name', 'RING_SETUP', 'nout', 18, ...
                              'uniformValue3', 'pairIn'}}, ...
                   'needed', [1, 1, 3, 3, 1, 1, 1, 1, 2], 'written', false(1, 9), ...
                   'args', {{1.1, 0.85, [1, 2, 0.5], [0.8, 1.5, 1], 0.1, 2, -3.5, 0.25, [7, 8]}});
+% ringmech_relax: RING_RELAX's arguments, none written.
+specs(5) = struct('name', 'ringmech_relax', 'nout', 11, 'names', {specs(2).names}, ...
+                  'needed', specs(2).needed, 'written', false(1, 25), 'args', {specs(2).args});
 end
 
 function args = ring_arguments(ra, rb)

@@ -1,13 +1,14 @@
 function test_build_plugins()
-% build_plugins under Octave: it builds all four plug-ins into a fresh folder with
-% mkoctfile, every compile line carries -ffp-contract=off and no -fopenmp, every model
-% source is compiled, each file exports exactly the two entry points, and every result and
-% in-place argument of the four plug-ins agrees bit for bit with the CMake-built ones on
-% a table of rings (perturbed, projected, barrier-active, saturated, NaN coordinates).
+% build_plugins under Octave: it builds all four plug-ins and ringmech_relax into a fresh
+% folder with mkoctfile, every compile line carries -ffp-contract=off and no -fopenmp,
+% every model source is compiled, each file exports exactly the two entry points, and
+% every result and in-place argument of the five agrees bit for bit with the CMake-built
+% ones on a table of rings (perturbed, projected, barrier-active, saturated, NaN
+% coordinates).
 % The folder then holds the whole product: with it first on the path, help works for
 % every plug-in, "See also" and Contents.m name only what is on the path, every file
 % of the +ringmech layer is there and ringmech.version gives the number of VERSION.
-names = {'RING_FORCES', 'RING_RELAX', 'RING_MEASURE', 'RING_SETUP'};
+names = {'RING_FORCES', 'RING_RELAX', 'RING_MEASURE', 'RING_SETUP', 'ringmech_relax'};
 root = fileparts(fileparts(fileparts(mfilename('fullpath'))));
 cmakeDir = fileparts(which('RING_FORCES'));
 outdir = tempname();
@@ -58,6 +59,8 @@ got = ring_build_table();
 ring_check_help({outdir});
 layer = dir(fullfile(matlabDir, '+ringmech'));
 layer = setdiff({layer(~[layer.isdir]).name}, {'version.m.in', 'version.m'});
+internal = dir(fullfile(matlabDir, '+ringmech', '+internal', '*.m'));
+layer = [layer, strcat('+internal/', {internal.name})];
 for k = 1:numel(layer)
   expect(exist(fullfile(outdir, '+ringmech', layer{k}), 'file') ~= 0, ...
          'build_plugins did not copy +ringmech/%s', layer{k});
@@ -75,8 +78,8 @@ for k = 1:size(expected, 1)
   expect(same_bits(expected{k, 2}, got{k, 2}), '%s differs: %s against %s', ...
          expected{k, 1}, mat2str(got{k, 2}, 17), mat2str(expected{k, 2}, 17));
 end
-fprintf('test_build_plugins: 4 plug-ins built by build_plugins, %d arrays bit for bit\n', ...
-        size(expected, 1));
+fprintf(['test_build_plugins: 4 plug-ins and ringmech_relax built by build_plugins, ', ...
+         '%d arrays bit for bit\n'], size(expected, 1));
 end
 
 % ---- Helpers ---------------------------------------------------------------------------

@@ -1,9 +1,9 @@
 function test_help()
-% The help files beside the built plug-ins: help shows them while a call runs the compiled
-% plug-in; each example in them runs; Contents lists their H1 lines; each body, found
-% without its plug-in, says that the plug-in was not built; and every claim of the
-% in-place warning holds in this host.
-names = {'RING_FORCES', 'RING_RELAX', 'RING_MEASURE', 'RING_SETUP'};
+% The help files beside the built plug-ins and ringmech_relax: help shows them while a call
+% runs the compiled file; each example in them runs; Contents lists their H1 lines; each
+% body, found without its plug-in, says that the plug-in was not built. The same for the
+% +ringmech layer's help texts. (test_traps checks every claim of the in-place warning.)
+names = {'RING_FORCES', 'RING_RELAX', 'RING_MEASURE', 'RING_SETUP', 'ringmech_relax'};
 contents = fileread(fullfile(fileparts(which('RING_FORCES')), 'Contents.m'));
 for k = 1:numel(names)
   name = names{k};
@@ -13,8 +13,8 @@ for k = 1:numel(names)
   text = evalc(sprintf('help %s', name));
   h1 = regexp(text, [name, '  ([^\n]*)'], 'tokens', 'once');
   expect(~isempty(h1), 'help %s shows no H1 line:\n%s', name, text);
-  expect(~isempty(strfind(contents, sprintf('%-13s - %s', name, h1{1}))), ...
-         'Contents does not list %s with its H1 line "%s"', name, h1{1});
+  expect(listed(contents, name, h1{1}), 'Contents does not list %s with its H1 line "%s"', ...
+         name, h1{1});
   expect(~isempty(strfind(text, 'See also')), 'help %s has no See also line', name);
   expect(~isempty(strfind(text, [name, ':invalidArgument'])), ...
          'help %s does not name %s:invalidArgument', name, name);
@@ -59,108 +59,45 @@ for k = 1:numel(names)
 end
 rmpath(alone);
 
-check_in_place_warning();
-fprintf('test_help: %d help texts shown, their examples run, in-place warning holds\n', ...
-       numel(names));
+check_layer_help(contents);
+fprintf('test_help: %d help texts of plug-ins and %d of the layer shown, their examples run\n', ...
+        numel(names), numel(layer_names()));
 end
 
-% ---- The in-place warning of RING_FORCES and RING_RELAX ---------------------------------
+% ---- The +ringmech layer ------------------------------------------------------------------
 
-function check_in_place_warning()
-[ring, coefficients] = sample_ring();
-
-% x = x0 shares x0's storage, and so do a slice and a reshape of x0: the call changes x0.
-variants = {@(x0) x0, @(x0) x0(1:80), @(x0) reshape(x0, 80, 1)};
-for k = 1:numel(variants)
-  x0 = ring{1} * 1;
-  before = x0 * 1;
-  x = variants{k}(x0);
-  r = fresh(ring);
-  r{1} = x;
-  [f{1:5}] = RING_FORCES(r{:}, coefficients{:}, 0);
-  expect(~isequal(x0, before), 'variant %d of x = x0: RING_FORCES left x0 unchanged', k);
+function names = layer_names()
+names = {'ringmech.setup', 'ringmech.coefficients', 'ringmech.forces', 'ringmech.relax', ...
+         'ringmech.measure', 'ringmech.plot'};
 end
 
-% Copying a cell array copies none of the arrays in it: the call changes both cells' arrays.
-c0 = fresh(ring);
-before = c0{1} * 1;
-c = c0;
-[f{1:5}] = RING_FORCES(c{:}, coefficients{:}, 0);
-expect(~isequal(c0{1}, before), 'c = c0 of a cell array: RING_FORCES left c0{1} unchanged');
-
-% x0 * 1 is a new array: x0 keeps its values, the copy receives the projected ring; and
-% it keeps -0 where x0 + 0 gives +0.
-x0 = ring{1} * 1;
-before = x0 * 1;
-r = fresh(ring);
-r{1} = x0 * 1;
-[f{1:5}] = RING_FORCES(r{:}, coefficients{:}, 0);
-expect(isequal(x0, before) && ~isequal(r{1}, before), 'x0 * 1 is not a separate array');
-expect(1 / (-0 * 1) < 0 && 1 / (-0 + 0) > 0, 'x * 1 does not keep -0 unlike x + 0');
-
-% A range is converted on the way in: the writes are lost.
-r = fresh(ring);
-r{1} = 1:80;
-[f{1:5}] = RING_FORCES(r{:}, coefficients{:}, 0);
-expect(isequal(r{1}, 1:80), 'a range argument received the in-place writes');
-
-% A number or a matrix of numbers written in a function's code and assigned to a variable
-% holds the new energy in the function's later runs; Inf, a function call, does not.
-for form = 1:3
-  first = literal_energy(form, ring, coefficients);
-  second = literal_energy(form, ring, coefficients);
-  if form < 3
-    expect(first == 5 && second ~= 5, 'literal form %d: the constant kept its value', form);
-  else
-    expect(isinf(first) && isinf(second), 'e = Inf did not start as Inf in the second run');
-  end
+% help ringmech.NAME shows each layer function's text (help on the folder, ringmech, shows
+% nothing in Octave 7.3, so Contents lists the layer): its H1 line is in Contents, it names
+% its ringmech: errors, has an example that runs, and those that describe the model's terms
+% point to doc/model.md.
+function check_layer_help(contents)
+if exist('OCTAVE_VERSION', 'builtin')
+  warning('off', 'Octave:gnuplot-graphics');
+  graphics_toolkit('gnuplot');   % ringmech.plot's example draws into an invisible figure
 end
-% A number passed directly changes too: after a ring of lower energy, the constant 5 is
-% the threshold that rejects a ring of higher energy (contour A widened), still below 5.
-lower = fresh(ring);
-higher = {ring{1} * 1.01, ring{2} * 1.01, ring{3} * 1, ring{4} * 1};
-[f{1:5}] = RING_FORCES(lower{:}, coefficients{:}, 0);
-low = f{5};
-[f{1:5}] = RING_FORCES(higher{:}, coefficients{:}, 0);
-expect(low < f{5} && f{5} < 5, 'the two sample energies do not lie below 5 in order');
-lower = fresh(ring);
-higher = {ring{1} * 1.01, ring{2} * 1.01, ring{3} * 1, ring{4} * 1};
-expect(relax_with_literal(lower, coefficients) == 1 && ...
-       relax_with_literal(higher, coefficients) == 0, ...
-       'RING_RELAX(..., 5) inside a function left the constant 5 unchanged');
-
-% The plug-ins refuse written arguments that share storage with another argument.
-r = fresh(ring);
-r{2} = r{1};
-try
-  [f{1:5}] = RING_FORCES(r{:}, coefficients{:}, 0);
-  expect(false, 'ay = ax was accepted');
-catch err
-  expect(strcmp(err.identifier, 'RING_FORCES:sharedArgument'), ...
-         'ay = ax raised %s: %s', err.identifier, err.message);
+names = layer_names();
+for k = 1:numel(names)
+  name = names{k};
+  text = evalc(sprintf('help %s', name));
+  h1 = regexp(text, [regexptranslate('escape', name), '  ([^\n]*)'], 'tokens', 'once');
+  expect(~isempty(h1), 'help %s shows no H1 line:\n%s', name, text);
+  expect(listed(contents, name, h1{1}), 'Contents does not list %s with its H1 line "%s"', ...
+         name, h1{1});
+  expect(~isempty(strfind(text, 'See also')), 'help %s has no See also line', name);
+  expect(~isempty(strfind(text, 'ringmech:')), 'help %s names no ringmech: error', name);
+  run_example(name, text);
 end
+for name = {'ringmech.setup', 'ringmech.coefficients', 'ringmech.forces', 'ringmech.relax', ...
+            'RING_FORCES', 'RING_RELAX'}
+  expect(~isempty(strfind(evalc(sprintf('help %s', name{1})), 'doc/model.md')), ...
+         'help %s does not point to doc/model.md', name{1});
 end
-
-% The value the variable of `form` holds when the function starts, before the call that
-% may overwrite it: e = 5, e = [5, 6] or e = Inf.
-function before = literal_energy(form, ring, coefficients)
-r = fresh(ring);
-switch form
-  case 1
-    e = 5;
-  case 2
-    e = [5, 6];
-  case 3
-    e = Inf;
-end
-before = e(1) * 1;
-[f{1:5}] = RING_RELAX(r{:}, coefficients{:}, 0.001, 1, e);
-end
-
-% One step with the number 5 written in the call as the energy threshold.
-function accepted = relax_with_literal(r, coefficients)
-[f{1:5}] = RING_RELAX(r{:}, coefficients{:}, 0.001, 1, 5);
-accepted = f{5};
+expect(~isempty(strfind(contents, 'doc/model.md')), 'Contents does not point to doc/model.md');
 end
 
 % ---- Helpers ---------------------------------------------------------------------------
@@ -174,6 +111,12 @@ try
 catch err
   expect(false, 'the example of %s fails: %s\n%s', name, err.message, code{1});
 end
+end
+
+% Contents.m has a line "%   NAME  - H1 line" (any spacing before the dash).
+function yes = listed(contents, name, h1)
+yes = ~isempty(regexp(contents, ['%\s+', regexptranslate('escape', name), '\s+- ', ...
+                                  regexptranslate('escape', h1), '\s*(\n|$)'], 'once'));
 end
 
 function eval_isolated(code__)

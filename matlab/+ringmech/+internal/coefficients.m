@@ -24,8 +24,8 @@ elseif numel(arguments) == 1
 else
   if mod(numel(arguments), 2) ~= 0
     ringmech.internal.fail('badCoefficients', caller, ['the coefficients come as one ', ...
-                           'struct or as name-value pairs; received %d arguments.'], ...
-                           numel(arguments));
+                           'struct or as name-value pairs; received %s.'], ...
+                           ringmech.internal.count(numel(arguments), 'argument'));
   end
   given = arguments(1:2:end);
   values = arguments(2:2:end);

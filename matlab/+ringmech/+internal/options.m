@@ -15,8 +15,8 @@ function given = options(caller, names, arguments, before)
 given = struct();
 if mod(numel(arguments), 2) ~= 0
   ringmech.internal.fail('badOptions', caller, ['options come in name-value pairs; ', ...
-                         'received %d arguments after the first %d.'], numel(arguments), ...
-                         before);
+                         'received %s after the first %d.'], ...
+                         ringmech.internal.count(numel(arguments), 'argument'), before);
 end
 for k = 1:2:numel(arguments)
   name = arguments{k};

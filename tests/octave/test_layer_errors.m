@@ -1,0 +1,164 @@
+function test_layer_errors()
+% Every ringmech: error of the layer, from each function that raises it: the identifier, a
+% message that starts with the function's name and says what was received, and no change
+% to any caller variable. Then the forms the layer accepts next to them: option names in
+% any case, a later option overriding an earlier one, strings as names.
+[ring, coef] = sample();
+before = {ring, coef};
+short = ring;
+short.ay = ring.ay(1:79);
+complexRing = ring;
+complexRing.bx = ring.bx + 1i;
+noBy = rmfield(ring, 'by');
+noRest = rmfield(coef, 'enclRest');
+pairs = [fieldnames(coef).'; struct2cell(coef).'];
+relax = @(varargin) ringmech.relax(ring, coef, varargin{:});
+with = @(name, value) with_value(pairs, name, value);
+
+rows = {
+  % function, call, identifier, pieces of the message
+  @() ringmech.setup(1), 'argumentCount', {'ringmech.setup:', 'received 1 argument'}
+  @() ringmech.setup('1', 0.8), 'badRadius', {'aRadius', 'received the text ''1'''}
+  @() ringmech.setup(1, [0.8, 0.7]), 'badRadius', {'bRadius', 'a 1x2 double array'}
+  @() ringmech.setup(1, int32(1)), 'badRadius', {'bRadius', 'the int32 1'}
+  @() ringmech.setup(1, 0.8, 'ProfileAmp'), 'badOptions', {'pairs', 'received 1 argument after the first 2'}
+  @() ringmech.setup(1, 0.8, 3, [1, 2, 3]), 'badOptions', {'argument 3', 'the double 3'}
+  @() ringmech.setup(1, 0.8, 'Profile', [1, 2, 3]), 'unknownOption', {'''Profile''', 'ProfileAmp, ProfileWidth, Uniform, Pair'}
+  @() ringmech.setup(1, 0.8, 'ProfileAmp', [1, 2]), 'badOption', {'''ProfileAmp''', '3 elements', 'a 1x2 double array'}
+  @() ringmech.setup(1, 0.8, 'Uniform', [1, 2, 3, 4i]), 'badOption', {'''Uniform''', 'complex double'}
+  @() ringmech.setup(1, 0.8, 'Pair', sparse([1, 2])), 'badOption', {'''Pair''', 'sparse double'}
+  @() ringmech.coefficients(1), 'badCoefficients', {'ringmech.coefficients:', 'the double 1'}
+  @() ringmech.coefficients('aTension'), 'badCoefficients', {'the text ''aTension'''}
+  @() ringmech.coefficients('aTension', 1, 'aStiff1'), 'badCoefficients', {'received 3 arguments'}
+  @() ringmech.coefficients(pairs{1:34}, 7, 1), 'badCoefficients', {'argument 35', 'the double 7'}
+  @() ringmech.coefficients(pairs{3:end}, 'aTensoin', 1, 'aStiff1', 2), 'coefficientNames', {'unknown aTensoin', 'given more than once aStiff1', 'missing aTension'}
+  @() coefficients_with_output(), 'coefficientNames', {'missing aTension, aStiff1', 'bRadiusMax'}
+  @() ringmech.coefficients(noRest), 'coefficientNames', {'missing enclRest'}
+  @() ringmech.coefficients(with('aRest1', ones(1, 79))), 'badCoefficient', {'coefficient aRest1', 'a scalar or a vector of 80 elements', 'a 1x79 double array'}
+  @() ringmech.coefficients(with('enclCoef', 1)), 'badCoefficient', {'enclCoef', 'a vector of 2 elements', 'the double 1'}
+  @() ringmech.coefficients(with('enclRest', [1, 2])), 'badCoefficient', {'enclRest', 'a scalar', 'a 1x2 double array'}
+  @() ringmech.coefficients(with('cellStiff', single(ones(1, 80)))), 'badCoefficient', {'cellStiff', 'a 1x80 single array'}
+  @() ringmech.coefficients(with('bStiff', ones(8, 10))), 'badCoefficient', {'bStiff', 'a 8x10 double array'}
+  @() ringmech.coefficients(with('aTension', 'x')), 'badCoefficient', {'aTension', 'the text ''x'''}
+  @() ringmech.forces(ring), 'argumentCount', {'ringmech.forces:', 'received 1 argument.'}
+  @() ringmech.forces(5, coef), 'badRing', {'ringmech.forces:', 'fields ax, ay, bx and by', 'the double 5'}
+  @() ringmech.forces(noBy, coef), 'badRing', {'a 1x1 struct with fields ax, ay, bx'}
+  @() ringmech.forces([ring, ring], coef), 'badRing', {'a 1x2 struct'}
+  @() ringmech.forces(short, coef), 'badRing', {'ring.ay', '80 elements', 'a 1x79 double array'}
+  @() ringmech.forces(complexRing, coef), 'badRing', {'ring.bx', 'a 1x80 complex double array'}
+  @() ringmech.forces(ring, {1}), 'badCoefficients', {'ringmech.forces:', 'a 1x1 cell'}
+  @() ringmech.forces(ring, noRest), 'coefficientNames', {'ringmech.forces:', 'missing enclRest'}
+  @() ringmech.forces(ring, with('latRest2', [])), 'badCoefficient', {'latRest2', 'a 0x0 double array'}
+  @() ringmech.relax(ring), 'argumentCount', {'ringmech.relax:', 'received 1 argument.'}
+  @() ringmech.relax(short, coef, 'StepLength', 1, 'Steps', 1), 'badRing', {'ringmech.relax:', 'ring.ay'}
+  @() ringmech.relax(ring, 'coef', 'StepLength', 1, 'Steps', 1), 'badCoefficients', {'the text ''coef'''}
+  @() ringmech.relax(ring, noRest, 'StepLength', 1, 'Steps', 1), 'coefficientNames', {'ringmech.relax:', 'missing enclRest'}
+  @() ringmech.relax(ring, with('enclCoef', [1, 2, 3]), 'StepLength', 1, 'Steps', 1), 'badCoefficient', {'enclCoef', 'a 1x3 double array'}
+  @() relax(), 'missingOption', {'''StepLength'' and ''Steps'' are required', 'received no options'}
+  @() relax('StepLength', 1e-3), 'missingOption', {'received only ''StepLength'''}
+  @() relax('Steps', 3), 'missingOption', {'received only ''Steps'''}
+  @() relax('StepLength', 1e-3, 'Steps'), 'badOptions', {'received 3 arguments after the first 2'}
+  @() relax({'StepLength'}, 1e-3, 'Steps', 3), 'badOptions', {'argument 3', 'a 1x1 cell'}
+  @() relax('Stepz', 1, 'StepLength', 1e-3), 'unknownOption', {'''Stepz'' (argument 3)', 'StepLength, Steps, Energy, Halvings, ForceTolerance, CheckEvery'}
+  @() relax('StepLength', 0, 'Steps', 3), 'badOption', {'''StepLength''', 'positive finite', 'the double 0'}
+  @() relax('StepLength', -1e-3, 'Steps', 3), 'badOption', {'''StepLength''', 'the double -0.001'}
+  @() relax('StepLength', NaN, 'Steps', 3), 'badOption', {'''StepLength''', 'the double NaN'}
+  @() relax('StepLength', Inf, 'Steps', 3), 'badOption', {'''StepLength''', 'the double Inf'}
+  @() relax('StepLength', [1, 2], 'Steps', 3), 'badOption', {'''StepLength''', 'a 1x2 double array'}
+  @() relax('StepLength', '1', 'Steps', 3), 'badOption', {'''StepLength''', 'the text ''1'''}
+  @() relax('StepLength', 1e-3, 'Steps', 2.5), 'badOption', {'''Steps''', 'whole number >= 0 or Inf', 'the double 2.5'}
+  @() relax('StepLength', 1e-3, 'Steps', -1), 'badOption', {'''Steps''', 'the double -1'}
+  @() relax('StepLength', 1e-3, 'Steps', NaN), 'badOption', {'''Steps''', 'the double NaN'}
+  @() relax('StepLength', 1e-3, 'Steps', int32(3)), 'badOption', {'''Steps''', 'the int32 3'}
+  @() relax('StepLength', 1e-3, 'Steps', 3, 'Energy', [1, 2]), 'badOption', {'''Energy''', 'a 1x2 double array'}
+  @() relax('StepLength', 1e-3, 'Steps', 3, 'Energy', 1i), 'badOption', {'''Energy''', 'a 1x1 complex double array'}
+  @() relax('StepLength', 1e-3, 'Steps', 3, 'Halvings', -1), 'badOption', {'''Halvings''', 'the double -1'}
+  @() relax('StepLength', 1e-3, 'Steps', 3, 'Halvings', Inf), 'badOption', {'''Halvings''', 'the double Inf'}
+  @() relax('StepLength', 1e-3, 'Steps', 3, 'Halvings', 1.5), 'badOption', {'''Halvings''', 'the double 1.5'}
+  @() relax('StepLength', 1e-3, 'Steps', 3, 'ForceTolerance', -1), 'badOption', {'''ForceTolerance''', 'the double -1'}
+  @() relax('StepLength', 1e-3, 'Steps', 3, 'ForceTolerance', NaN), 'badOption', {'''ForceTolerance''', 'the double NaN'}
+  @() relax('StepLength', 1e-3, 'Steps', 3, 'ForceTolerance', 1, 'CheckEvery', 0), 'badOption', {'''CheckEvery''', 'whole number > 0', 'the double 0'}
+  @() relax('StepLength', 1e-3, 'Steps', 3, 'CheckEvery', 10), 'badOption', {'''CheckEvery'' applies only together with ''ForceTolerance'''}
+  @() ringmech.measure(), 'argumentCount', {'ringmech.measure:', 'received 0 arguments'}
+  @() ringmech.measure(ones(1, 80)), 'badRing', {'ringmech.measure:', 'a 1x80 double array'}
+  @() ringmech.plot(), 'argumentCount', {'ringmech.plot:', 'received 0 arguments'}
+  @() ringmech.plot(struct('ax', 1)), 'badRing', {'ringmech.plot:', 'a 1x1 struct with fields ax'}
+};
+
+identifiers = {};
+for r = 1:size(rows, 1)
+  [call, mnemonic, pieces] = rows{r, :};
+  id = ['ringmech:', mnemonic];
+  try
+    call();
+    expect(false, 'row %d (%s): no error', r, func2str(call));
+  catch err
+    if strcmp(err.identifier, 'test_layer_errors:failed')
+      rethrow(err);
+    end
+    expect(strcmp(err.identifier, id), 'row %d (%s): identifier %s, expected %s: %s', r, ...
+           func2str(call), err.identifier, id, err.message);
+    expect(~isempty(regexp(err.message, '^ringmech\.[a-z]+: ', 'once')), ...
+           'row %d: the message does not start with the function''s name: %s', r, err.message);
+    for p = 1:numel(pieces)
+      expect(~isempty(strfind(err.message, pieces{p})), ...
+             'row %d (%s): the message lacks "%s": %s', r, func2str(call), pieces{p}, ...
+             err.message);
+    end
+  end
+  identifiers{end + 1} = id;   %#ok<AGROW>
+end
+expect(isequal(ring, before{1}) && isequal(coef, before{2}), 'a refused call changed a variable');
+all_ = {'argumentCount', 'badRing', 'badCoefficients', 'coefficientNames', 'badCoefficient', ...
+        'badOptions', 'unknownOption', 'missingOption', 'badOption', 'badRadius'};
+expect(isempty(setdiff(strcat('ringmech:', all_), identifiers)), 'an identifier has no row');
+layer = fullfile(fileparts(which('ringmech_relax')), '+ringmech');
+raised = regexp(strjoin(cellfun(@(f) fileread(f), layer_files(layer), 'UniformOutput', false), ...
+                        ' '), 'fail\(''(\w+)''', 'tokens');
+raised = unique(cellfun(@(t) t{1}, raised, 'UniformOutput', false));
+expect(isequal(sort(raised), sort(all_)), 'the layer raises %s; the table covers %s', ...
+       strjoin(raised, ', '), strjoin(all_, ', '));
+
+% Accepted forms: names in any case, strings, a later option over an earlier one.
+[a, ia] = ringmech.relax(ring, coef, 'steplength', 1e-3, 'STEPS', 2);
+[b, ib] = ringmech.relax(ring, coef, 'StepLength', 1, 'Steps', 2, 'StepLength', 1e-3);
+expect(isequal(a, b) && isequal(ia, ib) && ia.steps > 0, 'option names or overrides differ');
+fprintf('test_layer_errors: %d refused calls, %d identifiers\n', size(rows, 1), numel(all_));
+end
+
+function [ring, coef] = sample()
+s = ringmech.setup(1, 0.8, 'ProfileAmp', [1.5, 0, 0]);
+m = ringmech.measure(s.ring);
+coef = ringmech.coefficients('aTension', s.profile0, 'aStiff1', 3, 'aRest1', s.aLength, ...
+    'aStiff2', 0, 'aRest2', s.aLength, 'latStiff1', 2, 'latRest1', m.lateral, ...
+    'latStiff2', 0, 'latRest2', m.lateral, 'bStiff', 0, 'bTension', 0.3, ...
+    'bRest', s.bLength, 'cellStiff', 300, 'cellRest', s.cellArea, 'enclCoef', [1, 0], ...
+    'enclRest', s.enclosedArea, 'aRadiusMax', 1, 'bRadiusMax', 1);
+ring = s.ring;
+end
+
+% The 18 name-value pairs with one value replaced, as a struct.
+function s = with_value(pairs, name, value)
+pairs{2, strcmp(pairs(1, :), name)} = value;
+s = cell2struct(pairs(2, :), pairs(1, :), 2);
+end
+
+function c = coefficients_with_output()
+c = ringmech.coefficients();
+end
+
+function files = layer_files(folder)
+files = {};
+for sub = {'', '+internal'}
+  listing = dir(fullfile(folder, sub{1}, '*.m'));
+  for k = 1:numel(listing)
+    files{end + 1} = fullfile(folder, sub{1}, listing(k).name);   %#ok<AGROW>
+  end
+end
+end
+
+function expect(condition, varargin)
+if ~condition
+  error('test_layer_errors:failed', varargin{:});
+end
+end
