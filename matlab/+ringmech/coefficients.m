@@ -1,5 +1,5 @@
 function coef = coefficients(varargin)
-%ringmech.coefficients  A checked set of the 18 coefficients of a ring, by name.
+%ringmech.coefficients  The 18 coefficients of a ring, by name.
 %   coef = ringmech.coefficients('aTension', v1, 'aStiff1', v2, ...) takes all 18
 %   coefficients as name-value pairs, names matched exactly, and returns them as a struct
 %   with one field per name, in the order RING_FORCES takes them.
@@ -50,5 +50,5 @@ if nargin == 0 && nargout == 0
   fprintf('A scalar given for an 80-element coefficient expands to 80 equal elements.\n');
   return;
 end
-coef = ringmech.internal.coefficients('ringmech.coefficients', varargin, 0);
+[~, coef] = ringmech.internal.coefficients('ringmech.coefficients', varargin, 0);
 end

@@ -1,5 +1,5 @@
 function [forces, energy, projected] = forces(ring, coef)
-%ringmech.forces  Energy and forces of a ring, and the ring projected, on copies.
+%ringmech.forces  Energy and forces of a ring, on copies.
 %   [forces, energy, projected] = ringmech.forces(ring, coef) evaluates ring (a struct
 %   with fields ax, ay, bx, by, each a real double vector of 80 elements) under the
 %   coefficient set coef (a struct of the 18 coefficients, see ringmech.coefficients)
@@ -43,7 +43,7 @@ if ~isstruct(coef) || numel(coef) ~= 1
                          'of the 18 names (see ringmech.coefficients); received %s.'], ...
                          ringmech.internal.received(coef));
 end
-[~, values] = ringmech.internal.coefficients(caller, {coef}, 1);
+values = ringmech.internal.coefficients(caller, {coef}, 1);
 % RING_FORCES writes the projected ring into its first four arguments: hand it new arrays
 % (x * 1 is a new array, keeps -0 and turns a range into a full array).
 ax = ax * 1;

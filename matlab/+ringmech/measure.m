@@ -1,5 +1,5 @@
 function m = measure(ring)
-%ringmech.measure  Edge lengths, cell areas and enclosed area of a ring, by name.
+%ringmech.measure  Lengths, cell areas and enclosed area of a ring.
 %   m = ringmech.measure(ring) measures ring (a struct with fields ax, ay, bx, by, each
 %   a real double vector of 80 elements) with RING_MEASURE and returns a struct:
 %     aLength       1x80: length of A-edge k, from node k to node k+1 of contour A.

@@ -1,5 +1,5 @@
 function [ring, info] = relax(ring, coef, varargin)
-%ringmech.relax  Relax a ring by descent steps on copies, counting the steps.
+%ringmech.relax  Relax a ring on copies, counting the steps.
 %   [ring, info] = ringmech.relax(ring, coef, 'StepLength', h, 'Steps', n) runs up to n
 %   descent steps of RING_RELAX on ring (a struct with fields ax, ay, bx, by, each a
 %   real double vector of 80 elements) under the coefficient set coef (a struct of the 18
@@ -81,55 +81,47 @@ if ~isstruct(coef) || numel(coef) ~= 1
                          'of the 18 names (see ringmech.coefficients); received %s.'], ...
                          ringmech.internal.received(coef));
 end
-[~, values] = ringmech.internal.coefficients(caller, {coef}, 1);
-given = ringmech.internal.options(caller, {'StepLength', 'Steps', 'Energy', 'Halvings', ...
-                                  'ForceTolerance', 'CheckEvery'}, varargin, 2);
+values = ringmech.internal.coefficients(caller, {coef}, 1);
+[given, isGiven] = ringmech.internal.options(caller, {'StepLength', 'Steps', 'Energy', ...
+    'Halvings', 'ForceTolerance', 'CheckEvery'}, varargin, 2);
+[h, limit, energy, allowed, tolerance, every] = given{:};
 
-% The options, each checked.
-if ~isfield(given, 'StepLength') || ~isfield(given, 'Steps')
+% The options, each checked (written out: this runs at every call).
+if ~isGiven(1) || ~isGiven(2)
+  names = {'StepLength', 'Steps', 'Energy', 'Halvings', 'ForceTolerance', 'CheckEvery'};
   ringmech.internal.fail('missingOption', caller, ['the options ''StepLength'' and ', ...
-                         '''Steps'' are required; received %s.'], listed(fieldnames(given)));
+                         '''Steps'' are required; received %s.'], listed(names(isGiven)));
 end
-h = given.StepLength;
 if ~(isa(h, 'double') && numel(h) == 1 && isreal(h) && ~issparse(h) && h > 0 && h < Inf)
   bad('StepLength', 'a positive finite real double scalar', h);
 end
-limit = given.Steps;
-if ~(isWhole(limit) || (isa(limit, 'double') && numel(limit) == 1 && limit == Inf))
+if ~(isa(limit, 'double') && numel(limit) == 1 && isreal(limit) && ~issparse(limit) && ...
+     limit >= 0 && (limit == round(limit) || limit == Inf))
   bad('Steps', 'a whole number >= 0 or Inf', limit);
 end
-energy = Inf;
-if isfield(given, 'Energy')
-  energy = given.Energy;
-  if ~(isa(energy, 'double') && numel(energy) == 1 && isreal(energy) && ~issparse(energy))
-    bad('Energy', 'a real double scalar', energy);
-  end
+if ~isGiven(3)
+  energy = Inf;
+elseif ~(isa(energy, 'double') && numel(energy) == 1 && isreal(energy) && ~issparse(energy))
+  bad('Energy', 'a real double scalar', energy);
 end
-allowed = 0;
-if isfield(given, 'Halvings')
-  allowed = given.Halvings;
-  if ~isWhole(allowed)
-    bad('Halvings', 'a whole number >= 0', allowed);
-  end
+if ~isGiven(4)
+  allowed = 0;
+elseif ~(isa(allowed, 'double') && numel(allowed) == 1 && isreal(allowed) && ...
+         ~issparse(allowed) && allowed >= 0 && allowed < Inf && allowed == round(allowed))
+  bad('Halvings', 'a whole number >= 0', allowed);
 end
-tolerance = [];
-every = 100;
-if isfield(given, 'ForceTolerance')
-  tolerance = given.ForceTolerance;
-  if ~(isa(tolerance, 'double') && numel(tolerance) == 1 && isreal(tolerance) && ...
-       ~issparse(tolerance) && tolerance >= 0)
-    bad('ForceTolerance', 'a real double scalar >= 0', tolerance);
-  end
+if isGiven(5) && ~(isa(tolerance, 'double') && numel(tolerance) == 1 && isreal(tolerance) ...
+                   && ~issparse(tolerance) && tolerance >= 0)
+  bad('ForceTolerance', 'a real double scalar >= 0', tolerance);
 end
-if isfield(given, 'CheckEvery')
-  every = given.CheckEvery;
-  if isempty(tolerance)
-    ringmech.internal.fail('badOption', caller, ['''CheckEvery'' applies only together ', ...
-                           'with ''ForceTolerance'', which was not given.']);
-  end
-  if ~(isWhole(every) && every > 0)
-    bad('CheckEvery', 'a whole number > 0', every);
-  end
+if ~isGiven(6)
+  every = 100;
+elseif ~isGiven(5)
+  ringmech.internal.fail('badOption', caller, ['''CheckEvery'' applies only together ', ...
+                         'with ''ForceTolerance'', which was not given.']);
+elseif ~(isa(every, 'double') && numel(every) == 1 && isreal(every) && ~issparse(every) && ...
+         every > 0 && every < Inf && every == round(every))
+  bad('CheckEvery', 'a whole number > 0', every);
 end
 
 % The descent: calls of ringmech_relax (RING_RELAX on copies, with the count of accepted
@@ -139,15 +131,18 @@ halvings = 0;
 converged = false;
 while true
   chunk = limit - done;
-  if ~isempty(tolerance)
+  if isGiven(5)
     chunk = min(chunk, every);
   end
   [ax, ay, bx, by, fax, fay, fbx, fby, energy, accepted, moved] = ...
       ringmech_relax(ax, ay, bx, by, values{:}, h, chunk, energy);
   done = done + moved;
-  if ~isempty(tolerance) && chunk > 0 && largest(fax, fay, fbx, fby) <= tolerance
-    converged = true;
-    break;
+  if isGiven(5) && chunk > 0
+    f = abs([fax(:); fay(:); fbx(:); fby(:)]);
+    if max(f) <= tolerance && ~any(isnan(f))
+      converged = true;
+      break;
+    end
   end
   if accepted == 0 && halvings < allowed
     h = h / 2;
@@ -162,24 +157,16 @@ ring.ay = ay;
 ring.bx = bx;
 ring.by = by;
 if nargout > 1
+  % The largest absolute force component, NaN when any is NaN (max alone would skip it).
+  f = abs([fax(:); fay(:); fbx(:); fby(:)]);
+  maxForce = max(f);
+  if any(isnan(f))
+    maxForce = NaN;
+  end
   info = struct('steps', done, 'accepted', accepted, 'energy', energy, ...
                 'forces', struct('fax', fax, 'fay', fay, 'fbx', fbx, 'fby', fby), ...
-                'maxForce', largest(fax, fay, fbx, fby), 'stepLength', h, ...
-                'halvings', halvings, 'converged', converged);
-end
-end
-
-function yes = isWhole(x)
-yes = isa(x, 'double') && numel(x) == 1 && isreal(x) && ~issparse(x) && x >= 0 && ...
-      x < Inf && x == round(x);
-end
-
-function m = largest(fax, fay, fbx, fby)
-% The largest absolute force component, NaN when any is NaN (max alone would skip it).
-f = abs([fax(:); fay(:); fbx(:); fby(:)]);
-m = max(f);
-if any(isnan(f))
-  m = NaN;
+                'maxForce', maxForce, 'stepLength', h, 'halvings', halvings, ...
+                'converged', converged);
 end
 end
 

@@ -1,5 +1,5 @@
 function s = setup(aRadius, bRadius, varargin)
-%ringmech.setup  A circular ring, its coefficient profiles and measures, by name.
+%ringmech.setup  A circular ring, its profiles and measures.
 %   s = ringmech.setup(aRadius, bRadius) places contour A on a circle of radius aRadius
 %   and contour B on a circle of radius bRadius about the origin with RING_SETUP (node 1
 %   at the bottom, nodes counter-clockwise) and returns every result under its own name.
@@ -57,10 +57,10 @@ end
 names = {'ProfileAmp', 'ProfileWidth', 'Uniform', 'Pair'};
 counts = [3, 3, 4, 2];
 values = {[0, 0, 0], [1, 1, 1], [0, 0, 0, 0], [0, 0]};
-given = ringmech.internal.options(caller, names, varargin, 2);
+[given, isGiven] = ringmech.internal.options(caller, names, varargin, 2);
 for k = 1:numel(names)
-  if isfield(given, names{k})
-    v = given.(names{k});
+  if isGiven(k)
+    v = given{k};
     if ~(isa(v, 'double') && numel(v) == counts(k) && isvector(v) && isreal(v) && ~issparse(v))
       ringmech.internal.fail('badOption', caller, ['''%s'' must be a real double vector ', ...
                              'of %d elements; received %s.'], names{k}, counts(k), ...

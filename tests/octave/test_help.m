@@ -11,7 +11,7 @@ for k = 1:numel(names)
   expect(strcmp(ext, ['.', mexext]), '%s resolves to %s, not the compiled plug-in', ...
          name, which(name));
   text = evalc(sprintf('help %s', name));
-  h1 = regexp(text, [name, '  ([^\n]*)'], 'tokens', 'once');
+  h1 = regexp(text, [upper(name), '  ([^\n]*)'], 'tokens', 'once');
   expect(~isempty(h1), 'help %s shows no H1 line:\n%s', name, text);
   expect(listed(contents, name, h1{1}), 'Contents does not list %s with its H1 line "%s"', ...
          name, h1{1});

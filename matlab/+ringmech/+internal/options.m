@@ -1,18 +1,19 @@
-function given = options(caller, names, arguments, before)
+function [values, given] = options(caller, names, arguments, before)
 %options  Internal to the ringmech layer: reads name-value options.
-%   given = ringmech.internal.options(caller, names, arguments, before) reads the cell
-%   array arguments as pairs of an option name (text, matched to names without regard to
-%   case) and a value, and returns a struct with one field per option given, under its
-%   name as spelled in names; a later pair overrides an earlier one. before is the number
-%   of arguments the caller took ahead of the options, for the positions in its errors:
-%   ringmech:badOptions for an odd count or a name that is not text, ringmech:unknownOption
-%   for a name not in names.
+%   [values, given] = ringmech.internal.options(caller, names, arguments, before) reads
+%   the cell array arguments as pairs of an option name (text, matched to names without
+%   regard to case) and a value. values{k} is the value given for names{k} ([] if none)
+%   and given(k) whether it was given; a later pair overrides an earlier one. before is
+%   the number of arguments the caller took ahead of the options, for the positions in
+%   its errors: ringmech:badOptions for an odd count or a name that is not text,
+%   ringmech:unknownOption for a name not in names.
 %
 %   Example:
-%     given = ringmech.internal.options('ringmech.relax', {'StepLength', 'Steps'}, ...
-%                                       {'steps', 100}, 2);   % given.Steps is 100
+%     [values, given] = ringmech.internal.options('ringmech.relax', ...
+%         {'StepLength', 'Steps'}, {'steps', 100}, 2);   % values{2} is 100
 
-given = struct();
+values = cell(1, numel(names));
+given = false(1, numel(names));
 if mod(numel(arguments), 2) ~= 0
   ringmech.internal.fail('badOptions', caller, ['options come in name-value pairs; ', ...
                          'received %s after the first %d.'], ...
@@ -34,6 +35,7 @@ for k = 1:2:numel(arguments)
     ringmech.internal.fail('unknownOption', caller, ['unknown option ''%s'' (argument ', ...
                            '%d); the options are %s.'], name, before + k, list(1:end - 2));
   end
-  given.(names{match}) = arguments{k + 1};
+  values{match} = arguments{k + 1};
+  given(match) = true;
 end
 end
