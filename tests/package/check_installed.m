@@ -2,8 +2,8 @@ function check_installed(version, expectedFile)
 % CHECK_INSTALLED  Checks the installed package in a fresh session, then uninstalls it.
 %   CHECK_INSTALLED(version, expectedFile) runs after pkg prefix, local_list and
 %   global_list point at the test's folder: pkg list shows ringmech VERSION; after pkg
-%   load, each plug-in resolves to its compiled file in the package, help shows every
-%   plug-in's help and the layer's, "See also" and Contents.m name only what is on the
+%   load, each plug-in and ringmech_relax resolves to its compiled file in the package,
+%   help shows every plug-in's help and the layer's, "See also" and Contents.m name only what is on the
 %   path, ringmech.version gives VERSION, ringmech.selftest (where the package has it)
 %   finds every case bit-identical, and the table of calls (ring_build_table) equals the
 %   one of build/octave in expectedFile bit for bit; after pkg uninstall, pkg list is
@@ -16,11 +16,8 @@ archdir = fileparts(which('RING_RELAX'));
 folders = {installed{1}.dir, archdir};
 fprintf('>> pkg load ringmech  (%s, %s)\n', folders{:});
 
-% The compiled plug-ins: the four and ringmech_relax where the package has it.
-names = {'RING_SETUP', 'RING_FORCES', 'RING_RELAX', 'RING_MEASURE'};
-if exist(fullfile(installed{1}.dir, 'ringmech_relax.m'), 'file')
-  names{end + 1} = 'ringmech_relax';
-end
+% The compiled plug-ins: the four and the layer's helper.
+names = {'RING_SETUP', 'RING_FORCES', 'RING_RELAX', 'RING_MEASURE', 'ringmech_relax'};
 for k = 1:numel(names)
   file = which(names{k});
   check(strcmp(file, fullfile(archdir, [names{k}, '.', mexext])), ...
@@ -30,12 +27,9 @@ end
 check(strncmp(archdir, installed{1}.archprefix, numel(installed{1}.archprefix)), ...
       'the compiled files are in %s, outside the package', archdir);
 
-% Help: each plug-in, the layer's relax where the package has it, Contents.m and every
+% Help: a plug-in's and the layer's, then every plug-in's, Contents.m and every
 % "See also" (ring_check_help).
-shown = {'RING_RELAX'};
-if ~isempty(which('ringmech.relax'))
-  shown{end + 1} = 'ringmech.relax';
-end
+shown = {'RING_RELAX', 'ringmech.relax'};
 for k = 1:numel(shown)
   text = evalc(sprintf('help %s', shown{k}));
   h1 = regexp(text, sprintf('\\n\\s*%s\\s+(\\S[^\\n]*)', regexprep(upper(shown{k}), '\.', '\\.')), ...
@@ -69,9 +63,13 @@ elements = 0;
 for k = 1:size(rows, 1)
   elements = elements + ring_check(rows{k, 1}, rows{k, 2}, expected.rows{k, 2});
 end
-called = unique(regexprep(rows(:, 1), ' .*', ''));
-fprintf('bit for bit equal to build/octave: %d arrays (%d elements) of %s\n', ...
-        size(rows, 1), elements, strjoin(called', ', '));
+check(~isempty(which('ringmech.relax')) && any(strncmp(rows(:, 1), 'ringmech_relax', 14)) && ...
+      any(strncmp(rows(:, 1), 'ringmech.relax', 14)), 'the table has no layer rows');
+called = regexprep(rows(:, 1), '^(ringmech\.\w+|\S+).*', '$1');
+fprintf('bit for bit equal to build/octave: %d arrays, %d elements:\n', size(rows, 1), elements);
+for name = unique(called)'
+  fprintf('  %-16s %3d arrays\n', name{1}, sum(strcmp(called, name{1})));
+end
 
 fprintf('>> pkg uninstall ringmech\n');
 pkg('uninstall', 'ringmech');
