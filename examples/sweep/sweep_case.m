@@ -1,0 +1,102 @@
+function result = sweep_case(row, index)
+%SWEEP_CASE  Run one case of a sweep from its row alone.
+%   result = SWEEP_CASE(row, index) builds the sweep's base model afresh, applies the
+%   overrides in row (one element of a case list: see SWEEP_READ_CASES), relaxes the
+%   ring with ringmech.relax and measures the relaxed ring. Nothing but row and index
+%   enters the case, and the +ringmech layer never writes its callers' arrays, so a case
+%   gives the same bits whether it runs serially (SWEEP_SERIAL), in parallel workers
+%   (SWEEP_PARALLEL) or as a task of a cluster job array (SWEEP_TASK), in any order.
+%
+%   The base model is the demo's (examples/relax_demo.m): contour A of radius 1 around
+%   contour B of radius 0.8, a Gaussian tension of peak 1.5 and width 1 on the top of
+%   contour A, springs of stiffness 3 on the A-edges and 2 on the lateral edges, a
+%   tension of 0.3 on contour B, cell stiffness 300, enclosed-area stiffness 1, every
+%   spring and area resting at the initial ring's own measure, radius limits 1 and 1;
+%   relaxed with StepLength 0.005, Steps 20000 and Halvings 4.
+%
+%   Fields of row, each a value or [] (keep the base value):
+%     aTension ... bRadiusMax   a coefficient of ringmech.coefficients; the value
+%                               replaces the base coefficient (a scalar applies to
+%                               all 80 elements where the coefficient has 80).
+%     StepLength, Steps, Halvings, Energy, ForceTolerance, CheckEvery
+%                               an option of ringmech.relax.
+%   Any other field is handed to ringmech.coefficients, which refuses it.
+%
+%   result, a struct (see SWEEP_RECORD):
+%     index       the case's index, as given.
+%     inputs      row, as given.
+%     ok          true when the case ran to the end.
+%     identifier, message
+%                 the identifier and message of the error that stopped the case; ''
+%                 when ok. The error is not raised again: a failed case is a result.
+%     ring        the relaxed ring (fields ax, ay, bx, by).
+%     energy      the energy of the relaxed ring (ringmech.forces).
+%     steps       the accepted steps of the relaxation (info.steps).
+%     measure     ringmech.measure of the relaxed ring.
+%     info        the info struct of ringmech.relax.
+%   Every result field is empty unless ok.
+%
+%   Example:
+%     cases = sweep_read_cases('cases.csv');
+%     r = sweep_case(cases(2), 2);
+%     fprintf('case %d: %d steps, energy %.15g\n', r.index, r.steps, r.energy);
+%
+%   See also SWEEP_READ_CASES, SWEEP_SERIAL, SWEEP_PARALLEL, SWEEP_TASK, SWEEP_GATHER.
+
+result = sweep_record(index, row);
+try
+  [ring, coef, options] = caseModel(row);
+  [ring, info] = ringmech.relax(ring, coef, options{:});
+  [~, energy] = ringmech.forces(ring, coef);
+  measure = ringmech.measure(ring);
+catch err
+  result.identifier = err.identifier;
+  result.message = err.message;
+  return;
+end
+result.ok = true;
+result.ring = ring;
+result.energy = energy;
+result.steps = info.steps;
+result.measure = measure;
+result.info = info;
+end
+
+function [ring, coef, options] = caseModel(row)
+% The base model with the row's overrides: the initial ring, the checked coefficients and
+% the options of ringmech.relax.
+s = ringmech.setup(1, 0.8, 'ProfileAmp', [1.5, 0, 0], 'ProfileWidth', [1, 1, 1], ...
+                   'Uniform', [3, 2, 0.3, 300], 'Pair', [1, 0]);
+m = ringmech.measure(s.ring);
+none = zeros(1, 80);
+coef = struct('aTension', s.profile0, 'aStiff1', s.uniform0, 'aRest1', s.aLength, ...
+              'aStiff2', none, 'aRest2', s.aLengthCopy, 'latStiff1', s.uniform1, ...
+              'latRest1', m.lateral, 'latStiff2', none, 'latRest2', m.lateral, ...
+              'bStiff', none, 'bTension', s.uniform2, 'bRest', s.bLength, ...
+              'cellStiff', s.uniform3, 'cellRest', s.cellArea, 'enclCoef', s.pairOut, ...
+              'enclRest', s.enclosedArea, 'aRadiusMax', 1, 'bRadiusMax', 1);
+relaxOptions = {'StepLength', 'Steps', 'Halvings', 'Energy', 'ForceTolerance', ...
+                'CheckEvery'};
+optionValues = {0.005, 20000, 4, [], [], []};
+names = fieldnames(row);
+for k = 1:numel(names)
+  value = row.(names{k});
+  if isempty(value)
+    continue;
+  end
+  option = find(strcmp(names{k}, relaxOptions));
+  if isempty(option)
+    coef.(names{k}) = value;
+  else
+    optionValues{option} = value;
+  end
+end
+coef = ringmech.coefficients(coef);
+ring = s.ring;
+options = {};
+for k = 1:numel(relaxOptions)
+  if ~isempty(optionValues{k})
+    options = [options, relaxOptions(k), optionValues(k)];   %#ok<AGROW>
+  end
+end
+end
