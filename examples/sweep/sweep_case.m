@@ -84,7 +84,7 @@ for k = 1:numel(names)
   if isempty(value)
     continue;
   end
-  option = find(strcmp(names{k}, relaxOptions));
+  option = find(strcmpi(names{k}, relaxOptions));   % as ringmech.relax matches them
   if isempty(option)
     coef.(names{k}) = value;
   else

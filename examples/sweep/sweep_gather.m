@@ -21,6 +21,7 @@ failed = zeros(1, 0);
 for k = 1:n
   file = sweep_result_file(resultDir, k);
   out{k} = [];
+  why = '';
   if exist(file, 'file')
     try
       loaded = load(file, 'result');

@@ -57,7 +57,7 @@ wait_until() {
 }
 
 cluster_start() {
-  local dir=$1 cpus=$2 socket="" authinfo="" ctld_port slurmd_port host
+  local dir=$1 cpus=$2 socket="" authinfo="" ctld_port slurmd_port host start=$SECONDS
   cluster_dir=$dir
   # munged refuses a socket in a folder that not everyone may enter.
   chmod 711 "$dir"
@@ -108,8 +108,8 @@ JobAcctGatherType=jobacct_gather/none
 AccountingStorageType=accounting_storage/none
 JobCompType=jobcomp/none
 SchedulerType=sched/builtin
-# Start queued tasks as soon as CPUs free up (the default waits up to 3 s).
-SchedulerParameters=batch_sched_delay=0,sched_min_interval=0
+# Start queued tasks as soon as CPUs free up (by default batch jobs may wait 3 s more).
+SchedulerParameters=batch_sched_delay=0
 SelectType=select/cons_tres
 SelectTypeParameters=CR_CPU
 # The node has the CPUs configured here whatever this machine has.
@@ -119,7 +119,7 @@ MailProg=/bin/true
 MinJobAge=600
 KillWait=2
 NodeName=ringnode NodeAddr=127.0.0.1 CPUs=$cpus State=UNKNOWN
-PartitionName=sweep Nodes=ringnode Default=YES MaxTime=10 State=UP
+PartitionName=sweep Nodes=ringnode Default=YES MaxTime=60 State=UP
 EOF
   export SLURM_CONF=$dir/slurm.conf
 
@@ -130,7 +130,7 @@ EOF
   cluster_pids+=($!)
   cluster_log "slurmd started (pid $!), port $slurmd_port, node ringnode with $cpus CPUs"
   wait_until 60 "node ringnode to be idle" node_idle
-  cluster_log "node ringnode idle after $SECONDS s"
+  cluster_log "node ringnode idle, $((SECONDS - start)) s after the start"
 }
 
 node_idle() {
@@ -175,9 +175,13 @@ cluster_stop() {
   cluster_pids=()
 }
 
-# The daemons' logs, for a failed run.
+# The queue and the daemons' logs, for a failed run.
 cluster_show_logs() {
   local f
+  if [ -n "${SLURM_CONF:-}" ]; then
+    echo "---- squeue --states=all"
+    squeue --states=all 2>&1 || true
+  fi
   for f in "$cluster_dir"/log/*; do
     [ -s "$f" ] || continue
     echo "---- $(basename "$f") (last 30 lines)"
