@@ -130,7 +130,7 @@ submit 1-8
 finished
 after=$(cd "$work/results" && sha256sum case_*.mat && ls -l --time-style=full-iso case_*.mat)
 [ "$before" = "$after" ] || { echo "a finished result file changed" >&2; exit 1; }
-kept=$(grep -l "finished earlier from the same row" "$work"/sweep_"$job"_*.out | wc -l)
+kept=$({ grep -l "finished earlier from the same row" "$work"/sweep_"$job"_*.out || true; } | wc -l)
 [ "$kept" -eq 8 ] || { echo "only $kept of 8 tasks found their case finished" >&2; exit 1; }
 ls "$work/results"
 say "done: 8 tasks bit-identical to the serial and parcellfun runs, case 3 reported and run again"
