@@ -40,6 +40,15 @@ for k = 1:numel(shown)
 end
 ring_check_help(folders);
 
+% What pkg describe lists resolves, and news shows this version's entry.
+described = pkg('describe', '-verbose', 'ringmech');
+listed = cellfun(@(c) c.functions, described{1}.provides, 'UniformOutput', false);
+listed = [listed{:}];
+check(numel(listed) >= numel(names) && all(~cellfun(@isempty, cellfun(@which, listed, ...
+      'UniformOutput', false))), 'pkg describe lists %s', strjoin(listed, ', '));
+check(~isempty(strfind(evalc('news ringmech'), sprintf('ringmech %s\n', version))), ...
+      'news ringmech has no entry for %s', version);
+
 % The layer.
 check(strcmp(ringmech.version(), version) && ...
       strcmp(which('ringmech.version'), fullfile(installed{1}.dir, '+ringmech', 'version.m')), ...
