@@ -1,10 +1,12 @@
-function check_installed(version, expectedFile)
+function check_installed(version, expectedFile, source)
 % CHECK_INSTALLED  Checks the installed package in a fresh session, then uninstalls it.
-%   CHECK_INSTALLED(version, expectedFile) runs after pkg prefix, local_list and
+%   CHECK_INSTALLED(version, expectedFile, source) runs after pkg prefix, local_list and
 %   global_list point at the test's folder: pkg list shows ringmech VERSION; after pkg
 %   load, each plug-in and ringmech_relax resolves to its compiled file in the package,
 %   help shows every plug-in's help and the layer's, "See also" and Contents.m name only what is on the
-%   path, ringmech.version gives VERSION, ringmech.selftest (where the package has it)
+%   path, every file of the source tree's +ringmech folder is installed (the template of
+%   version.m written out), ringmech.version gives VERSION, ringmech.selftest (where the
+%   package has it)
 %   finds every case bit-identical, and the table of calls (ring_build_table) equals the
 %   one of build/octave in expectedFile bit for bit; after pkg uninstall, pkg list is
 %   empty.
@@ -49,7 +51,14 @@ check(numel(listed) >= numel(names) && all(~cellfun(@isempty, cellfun(@which, li
 check(~isempty(strfind(evalc('news ringmech'), sprintf('ringmech %s\n', version))), ...
       'news ringmech has no entry for %s', version);
 
-% The layer.
+% The layer: every file of the source's +ringmech folder, and ringmech.version.
+layer = fullfile(source, 'matlab', '+ringmech');
+[~, files] = system(sprintf('cd "%s" && find . -type f ! -name version.m.in', layer));
+files = strsplit(strtrim(files), sprintf('\n'));
+for k = 1:numel(files)
+  check(exist(fullfile(installed{1}.dir, '+ringmech', files{k}), 'file') ~= 0, ...
+        'the package has no +ringmech/%s', files{k});
+end
 check(strcmp(ringmech.version(), version) && ...
       strcmp(which('ringmech.version'), fullfile(installed{1}.dir, '+ringmech', 'version.m')), ...
       'ringmech.version gives %s from %s', ringmech.version(), which('ringmech.version'));

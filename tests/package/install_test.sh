@@ -56,7 +56,7 @@ for mex in "$tmp"/lib/ringmech-"$version"/*/*.mex; do
 done
 
 # Loading, checking and uninstalling, in another fresh session.
-run "$prefix addpath('$here', '$src/tests/octave'); check_installed('$version', '$tmp/expected');"
+run "$prefix addpath('$here', '$src/tests/octave'); check_installed('$version', '$tmp/expected', '$src');"
 left=$(find "$tmp/share" "$tmp/lib" -mindepth 1)
 [ -z "$left" ] || fail "left under the prefix after pkg uninstall: $left"
 [ ! -s "$tmp/global_list" ] && [ ! -s "$tmp/local_list" ] || fail "a package list still names a package"
