@@ -22,7 +22,10 @@
 %                       the nodes run counter-clockwise, 2*pi/80 apart. The angles use
 %                       3.14159265359 for pi, so ax(1) and bx(1) are -1.03e-13 times
 %                       the radius, not 0: the first projection by RING_FORCES or
-%                       RING_RELAX sets ax(1) to 0 (half-plane rule).
+%                       RING_RELAX sets ax(1) to 0 (half-plane rule). The cosines and
+%                       sines of the 80 node angles come from a table of 80 pairs built
+%                       into the plug-in, not from the C library, so every platform
+%                       gives the same bits.
 %     aLength, bLength, latLength, cellArea, enclosedArea
 %                       the measures of the ring, bit for bit those of RING_MEASURE
 %                       (latLength(i) is lateral edge i+1).

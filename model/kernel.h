@@ -19,6 +19,10 @@ const double BARRIER_SLOPE = 500.0;       // of the barrier's logistic, per unit
 // The exponential's table: 2^(j/64), j = 0..63, as a rounded value and its rounding error.
 extern const double EXP_TABLE[64][2];
 
+// The setup's node directions: row i holds cos and sin of the node angle theta_i (setup.cpp),
+// from a table rather than a C library, so that every platform gives the same bits.
+extern const double SETUP_COS_SIN[RING_NODES][2];
+
 // The operations every variant provides. measured may be null (evaluateRing), and so may
 // acceptedSteps.
 #define RING_KERNEL_OPERATIONS                                                                \

@@ -1,13 +1,8 @@
 // The initial circular ring, its coefficient profiles and its measures.
-#include <cmath>
-
-#include "ring.h"
+#include "kernel.h"
 
 namespace {
-const double PI_SETUP = 3.14159265359;       // the setup's value of pi, not full precision
-const double QUARTER_TURN = 1.570796326795;  // exactly half of PI_SETUP as doubles
-const double COS_NODE0 = -1.0341155355510722e-13;  // cos and sin of -QUARTER_TURN
-const double SIN_NODE0 = -1.0;
+const double PI_SETUP = 3.14159265359;  // the setup's value of pi, not full precision
 
 double gaussian(double s, double amplitude, double width)
 {
@@ -24,12 +19,10 @@ void setupRingWith(RingKernel kernel, double aRadius, double bRadius, const doub
     const RingState &ring = setup.ring;
     for (int i = 0; i < RING_NODES; ++i) {
         const double t = static_cast<double>(2 * i) * PI_SETUP;
-        double c = COS_NODE0, s = SIN_NODE0;
-        if (i != 0) {
-            const double theta = t / 80.0 - QUARTER_TURN;
-            c = std::cos(theta);
-            s = std::sin(theta);
-        }
+        // Node i's direction: cos and sin of theta_i = t / 80 - 1.570796326795, from the
+        // table (setup_table.cpp), the same bits on every platform; node 0's are the fixed
+        // values -1.0341155355510722e-13 and -1.
+        const double c = ringkernel::SETUP_COS_SIN[i][0], s = ringkernel::SETUP_COS_SIN[i][1];
         ring.ax[i] = aRadius * c;
         ring.ay[i] = aRadius * s;
         ring.bx[i] = bRadius * c;

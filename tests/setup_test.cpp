@@ -4,6 +4,7 @@
 
 #include "expect.h"
 #include "host_calls.h"
+#include "kernel.h"
 
 using namespace ringtest;
 
@@ -35,8 +36,9 @@ double profileCoordinate(int i, double aRadius)
 
 }  // namespace
 
-// Node i lies at r (cos, sin) of its angle, node 0 at the fixed cosine and sine of
-// -1.570796326795; node 20 exactly at (r, 0); the numbering runs counter-clockwise.
+// Node i lies at r times its row of the setup's table (cos and sin of its angle), node 0 at
+// the fixed cosine and sine of -1.570796326795; node 20 exactly at (r, 0); the numbering
+// runs counter-clockwise.
 TEST(RingSetup, NodePositions)
 {
     const struct {
@@ -54,10 +56,11 @@ TEST(RingSetup, NodePositions)
         EXPECT_SAME_BITS(out[BX][0], c.bRadius * -1.0341155355510722e-13);
         EXPECT_SAME_BITS(out[BY][0], c.bRadius * -1.0);
         for (int i = 1; i < RING_NODES; ++i) {
-            EXPECT_SAME_BITS(out[AX][i], c.aRadius * std::cos(angle(i))) << i;
-            EXPECT_SAME_BITS(out[AY][i], c.aRadius * std::sin(angle(i))) << i;
-            EXPECT_SAME_BITS(out[BX][i], c.bRadius * std::cos(angle(i))) << i;
-            EXPECT_SAME_BITS(out[BY][i], c.bRadius * std::sin(angle(i))) << i;
+            const double cosine = ringkernel::SETUP_COS_SIN[i][0], sine = ringkernel::SETUP_COS_SIN[i][1];
+            EXPECT_SAME_BITS(out[AX][i], c.aRadius * cosine) << i;
+            EXPECT_SAME_BITS(out[AY][i], c.aRadius * sine) << i;
+            EXPECT_SAME_BITS(out[BX][i], c.bRadius * cosine) << i;
+            EXPECT_SAME_BITS(out[BY][i], c.bRadius * sine) << i;
         }
         EXPECT_EQ(angle(20), 0.0);
         EXPECT_SAME_BITS(out[AX][20], c.aRadius);
