@@ -21,6 +21,7 @@
 //   end
 // HEX is an IEEE bit pattern in 16 hexadecimal digits (as num2hex writes it), the elements
 // in column-major order. Two NaNs count as equal whatever their sign and payload.
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -79,6 +80,8 @@ const std::vector<Interface> &interfaces()
         {"RING_RELAX", ringArgumentsAnd({"stepLength", "stepCount", "energy"}),
          {"fax", "fay", "fbx", "fby", "accepted"}, {0, 1, 2, 3, 24}},
         {"RING_MEASURE", {"ax", "ay", "bx", "by"}, {"aLength", "bLength", "latLength", "cellArea", "enclosedArea"}, {}},
+        {"ringmech_relax", ringArgumentsAnd({"stepLength", "stepCount", "energy"}),
+         {"ax", "ay", "bx", "by", "fax", "fay", "fbx", "fby", "energy", "accepted", "steps"}, {}},
         {"RING_SETUP",
          {"aRadius", "bRadius", "profileAmp", "profileWidth", "uniformValue0", "uniformValue1",
           "uniformValue2", "uniformValue3", "pairIn"},
@@ -138,12 +141,14 @@ Case forcesCase(const std::string &name, const Ring &ring, const Coefficients &c
     return makeCase(name, "RING_FORCES", args);
 }
 
+// A descent by RING_RELAX, or by the layer's helper ringmech_relax (on copies).
 Case relaxCase(const std::string &name, const Ring &ring, const Coefficients &c, double stepLength,
-               double stepCount, double energy)
+               double stepCount, double energy, const char *plugin = "RING_RELAX",
+               std::size_t rows = 1, std::size_t columns = RING_NODES)
 {
-    std::vector<Argument> args = ringArguments(ring, c);
+    std::vector<Argument> args = ringArguments(ring, c, rows, columns);
     for (double v : {stepLength, stepCount, energy}) args.push_back(scalar(v));
-    return makeCase(name, "RING_RELAX", args);
+    return makeCase(name, plugin, args);
 }
 
 Case measureCase(const std::string &name, const Ring &ring, std::size_t rows = 1, std::size_t columns = RING_NODES)
@@ -315,6 +320,19 @@ std::vector<Case> goldenCases()
     nanEnergy.enclCoef = {0.0, -1e308};
     nanEnergy.enclRest = {1e308};
     cases.push_back(relaxCase("relax_nan_energy_finite_forces_rejected", perturbedRing(8), nanEnergy, 1e-4, 20, INF));
+
+    // ---- ringmech_relax, the layer's helper: the same descents on copies, with the count.
+    const char *HELPER = "ringmech_relax";
+    cases.push_back(relaxCase("helper_forty_steps", r1, relaxing, 1e-3, 40, INF, HELPER));
+    cases.push_back(relaxCase("helper_demo_ring_1000_steps", demo, demoCoefficients, 5e-4, 1000, INF, HELPER));
+    cases.push_back(relaxCase("helper_first_step_rejected", r1, relaxing, 1e-3, 3, std::nextafter(e1, 0.0), HELPER));
+    cases.push_back(relaxCase("helper_second_step_rejected", r1, relaxing, 1e-2, 5, INF, HELPER));
+    cases.push_back(relaxCase("helper_no_step", r1, relaxing, 1e-3, 0, 5.0, HELPER));
+    cases.push_back(relaxCase("helper_fractional_step_count", perturbedRing(2), relaxing, 1e-3, 2.5, NaN, HELPER));
+    cases.push_back(relaxCase("helper_short_edges_rejected_at_15", perturbedRing(3), quadratic, 1e-3, 30, INF, HELPER));
+    cases.push_back(relaxCase("helper_barrier_in_range", nearCrossing, gentleBarrier, 1e-4, 30, INF, HELPER));
+    cases.push_back(relaxCase("helper_nan_energy_finite_forces_rejected", perturbedRing(8), nanEnergy, 1e-4, 20, INF, HELPER));
+    cases.push_back(relaxCase("helper_column_positions", perturbedRing(5), relaxing, 1e-3, 10, INF, HELPER, RING_NODES, 1));
     return cases;
 }
 
@@ -328,6 +346,7 @@ void runModel(RingKernel kernel, Case &c)
     for (const Quantity &q : c.in) a.push_back(q.values);
     const Interface &i = *interfaceOf(c.plugin);
     std::vector<Quantity> out;
+    out.reserve(i.results.size());  // the pointers handed out stay valid
     auto result = [&](std::size_t rows, std::size_t columns) {
         const int k = static_cast<int>(out.size());
         out.push_back({k + 1, i.results[k], rows, columns, Values(rows * columns, 0.0)});
@@ -346,6 +365,19 @@ void runModel(RingKernel kernel, Case &c)
         } else {
             relaxRingWith(kernel, state, p, a[22][0], a[23][0], a[24].data(), {f[0], f[1], f[2], f[3], nullptr}, last);
         }
+    } else if (c.plugin == "ringmech_relax") {
+        // Copies of the positions in their own shapes, forces shaped like argument 0, then
+        // the energy (starting from argument 25), the flag and the count.
+        double *x[4], *f[4];
+        for (int k = 0; k < 4; ++k) {
+            x[k] = result(c.in[k].rows, c.in[k].columns);
+            std::copy(a[k].begin(), a[k].end(), x[k]);
+        }
+        for (double *&p : f) p = result(c.in[0].rows, c.in[0].columns);
+        double *energy = result(1, 1), *accepted = result(1, 1), *steps = result(1, 1);
+        *energy = a[24][0];
+        relaxRingWith(kernel, {x[0], x[1], x[2], x[3]}, parametersOf(a), a[22][0], a[23][0], energy,
+                      {f[0], f[1], f[2], f[3], nullptr}, accepted, steps);
     } else if (c.plugin == "RING_MEASURE") {
         double *m[5];
         for (int k = 0; k < 4; ++k) m[k] = result(1, RING_NODES);
