@@ -26,8 +26,9 @@ void placeNearLateral(RingCase &r, int i, int k, double along, double d)
 int windowNode(Random &random, int &k, bool &behind)
 {
     behind = random.chance(0.5);
-    const int i = behind ? 16 + random.index(19) : 46 + random.index(19);
-    const int offset = 1 + random.index(3);
+    const int length = RING_WINDOW1_LAST - RING_WINDOW1_FIRST + 1;
+    const int i = (behind ? RING_WINDOW1_FIRST : RING_WINDOW2_FIRST) + random.index(length);
+    const int offset = 1 + random.index(RING_WINDOW_EDGES);
     k = behind ? i - offset : i + offset;
     return i;
 }
@@ -278,7 +279,7 @@ std::vector<RingCase> nonFiniteRings(int count)
             switch (random.index(10)) {
             case 0: r.ax[i] = v; break;
             case 1: r.by[i] = v; break;
-            case 2: r.bx[16 + random.index(19)] = v; break;
+            case 2: r.bx[RING_WINDOW1_FIRST + random.index(RING_WINDOW1_LAST - RING_WINDOW1_FIRST + 1)] = v; break;
             case 3: r.cellStiff[0] = v; break;
             case 4: r.cellStiff[i] = v; break;
             case 5: r.aTension[i] = v; break;
