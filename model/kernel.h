@@ -1,12 +1,14 @@
 // Inside the model: the kernel variants behind the public operations of ring.h. The
 // reference variant (kernel_reference.cpp) is the model in its written order; the lane
-// variants (scalar, SSE2, AVX2) are one source, kernel_body.h, compiled for one width of
+// variants (scalar, SSE2, AVX2, NEON) are one source, kernel_body.h, compiled for one set of
 // lanes each. Every variant gives the same bits. kernels.cpp lists them and picks one.
 #ifndef RINGMECH_MODEL_KERNEL_H
 #define RINGMECH_MODEL_KERNEL_H
 
 #include <cmath>
+#include <cstring>
 
+#include "platform.h"
 #include "ring.h"
 
 namespace ringkernel {
@@ -44,12 +46,17 @@ RING_KERNEL_OPERATIONS
 double exponential(double x);
 }  // namespace scalar
 
-#if defined(__x86_64__)
-#define RING_KERNEL_X86 1
+#if RING_TARGET_X86_64
 namespace sse2 {
 RING_KERNEL_OPERATIONS
 }
 namespace avx2 {
+RING_KERNEL_OPERATIONS
+}
+#endif
+
+#if RING_TARGET_AARCH64
+namespace neon {
 RING_KERNEL_OPERATIONS
 }
 #endif

@@ -7,7 +7,7 @@
 // name the reference's steps: the edge loop and its parts (a) to (e), the enclosed-area terms
 // and the cell loop. Everything lives on the stack of one call.
 //
-// Included by kernel_scalar.cpp, kernel_sse2.cpp and kernel_avx2.cpp only.
+// Included by kernel_scalar.cpp, kernel_sse2.cpp, kernel_avx2.cpp and kernel_neon.cpp only.
 
 enum {
     PAD = 4,                      // elements kept before and after a row for wrapped indices
@@ -222,7 +222,7 @@ struct EnergySum {
     int cell = -1;       // the next cell; -1 while the enclosed-area terms are not added
 
     // Up to `count` more nodes, never past the ready ones.
-    __attribute__((always_inline)) void nodes(const Terms &T, int count)
+    RING_FORCE_INLINE void nodes(const Terms &T, int count)
     {
         const int end = node + count < nodesReady ? node + count : nodesReady;
         for (; node < end; ++node) {
@@ -244,7 +244,7 @@ struct EnergySum {
         cell = 0;
     }
     // After the enclosed-area terms: up to `count` more cells.
-    __attribute__((always_inline)) void cells(const Terms &T, int count)
+    RING_FORCE_INLINE void cells(const Terms &T, int count)
     {
         const int end = cell + count < RING_NODES ? cell + count : RING_NODES;
         for (; cell < end; ++cell) E = T.cellEnergy[PAD + cell] + E;
@@ -274,10 +274,9 @@ struct EdgeShares {
 // contour edge n - 1 and the share of lateral edge n, then the start share of edge n, then
 // for a window node its barrier pairs. Node 0 gets its start share first; its lane is redone
 // when the last edges are known.
-__attribute__((always_inline)) inline void geometryBlock(const Positions &P, const RingParameters &p,
-                                                         Terms &T, int k, EdgeShares &before,
-                                                         const RingForces &forces,
-                                                         const RingMeasures *measured)
+RING_FORCE_INLINE void geometryBlock(const Positions &P, const RingParameters &p, Terms &T,
+                                     int k, EdgeShares &before, const RingForces &forces,
+                                     const RingMeasures *measured)
 {
     const int at = PAD + k;
     const V zero(0.0);

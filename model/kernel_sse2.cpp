@@ -1,7 +1,7 @@
 // The kernel two doubles at a time (SSE2, part of every x86-64 CPU).
 #include "kernel.h"
 
-#if RING_KERNEL_X86
+#if RING_TARGET_X86_64
 #include <immintrin.h>
 
 namespace ringkernel {

@@ -10,8 +10,25 @@ const char *ringKernelName(RingKernel kernel)
     case RING_KERNEL_SCALAR: return "scalar";
     case RING_KERNEL_SSE2: return "sse2";
     case RING_KERNEL_AVX2: return "avx2";
+    case RING_KERNEL_NEON: return "neon";
     default: return "unknown";
     }
+}
+
+// The widest lane variant this CPU runs; never the reference. Chosen once per process and
+// kept: a fact about the CPU, not model state (asking the CPU costs a trap into the
+// hypervisor on a virtual machine). A function-local static is initialised once, safely
+// across threads.
+RingKernel ringKernelChosen()
+{
+#if RING_TARGET_X86_64
+    static const RingKernel chosen = ringCpuHasAvx2() ? RING_KERNEL_AVX2 : RING_KERNEL_SSE2;
+    return chosen;
+#elif RING_TARGET_AARCH64
+    return RING_KERNEL_NEON;  // part of every aarch64 CPU
+#else
+    return RING_KERNEL_SCALAR;
+#endif
 }
 
 bool ringKernelAvailable(RingKernel kernel)
@@ -19,31 +36,30 @@ bool ringKernelAvailable(RingKernel kernel)
     switch (kernel) {
     case RING_KERNEL_REFERENCE:
     case RING_KERNEL_SCALAR: return true;
-#if RING_KERNEL_X86
-    case RING_KERNEL_SSE2: return true;
-    case RING_KERNEL_AVX2: __builtin_cpu_init(); return __builtin_cpu_supports("avx2");
+#if RING_TARGET_X86_64
+    case RING_KERNEL_SSE2: return true;  // part of every x86-64 CPU
+    case RING_KERNEL_AVX2: return ringKernelChosen() == RING_KERNEL_AVX2;
+#endif
+#if RING_TARGET_AARCH64
+    case RING_KERNEL_NEON: return true;
 #endif
     default: return false;
     }
 }
 
-// The widest lane variant this CPU runs; never the reference.
-RingKernel ringKernelChosen()
-{
-#if RING_KERNEL_X86
-    __builtin_cpu_init();  // the compiler runtime's CPU description, filled once per process
-    return __builtin_cpu_supports("avx2") ? RING_KERNEL_AVX2 : RING_KERNEL_SSE2;
-#else
-    return RING_KERNEL_SCALAR;
-#endif
-}
-
 // Runs operation OP of the variant `kernel` with the arguments that follow.
-#if RING_KERNEL_X86
+#if RING_TARGET_X86_64
 #define RING_DISPATCH(kernel, OP, ...)                                   \
     switch (kernel) {                                                    \
     case RING_KERNEL_AVX2: ringkernel::avx2::OP(__VA_ARGS__); break;     \
     case RING_KERNEL_SSE2: ringkernel::sse2::OP(__VA_ARGS__); break;     \
+    case RING_KERNEL_REFERENCE: ringkernel::reference::OP(__VA_ARGS__); break; \
+    default: ringkernel::scalar::OP(__VA_ARGS__); break;                 \
+    }
+#elif RING_TARGET_AARCH64
+#define RING_DISPATCH(kernel, OP, ...)                                   \
+    switch (kernel) {                                                    \
+    case RING_KERNEL_NEON: ringkernel::neon::OP(__VA_ARGS__); break;     \
     case RING_KERNEL_REFERENCE: ringkernel::reference::OP(__VA_ARGS__); break; \
     default: ringkernel::scalar::OP(__VA_ARGS__); break;                 \
     }

@@ -1,10 +1,12 @@
-// Lanes of doubles for the kernel: the type V of RING_LANES doubles (1: plain double, 2: SSE2,
-// 4: AVX2), its masks M, and the handful of operations the kernel uses. Every operation is
-// one IEEE operation per lane, so a formula gives the same bits at every width.
+// Lanes of doubles for the kernel: the type V of RING_LANES doubles (1: plain double; 2: SSE2
+// on x86-64, NEON on aarch64; 4: AVX2), its masks M, and the handful of operations the kernel
+// uses. Every operation is one IEEE operation per lane, so a formula gives the same bits at
+// every width and on every target.
 //
-// Included by the lane kernel sources (kernel_scalar.cpp, kernel_sse2.cpp, kernel_avx2.cpp)
-// inside their own namespace, after <immintrin.h> and, for AVX2, inside the target region
-// that kernel_avx2.cpp opens; it defines no function outside that namespace.
+// Included by the lane kernel sources (kernel_scalar.cpp, kernel_sse2.cpp, kernel_avx2.cpp,
+// kernel_neon.cpp) inside their own namespace, after <immintrin.h> or <arm_neon.h> and, for
+// AVX2, inside the AVX2 region that kernel_avx2.cpp opens; it defines no function outside
+// that namespace (kernel.h includes the standard headers it uses: <cmath>, <cstring>).
 
 #if RING_LANES == 1
 
@@ -14,7 +16,7 @@ enum { LANES = 1 };
 
 inline V load(const double *p) { return *p; }
 inline void store(double *p, V v) { *p = v; }
-inline V root(V v) { return __builtin_sqrt(v); }
+inline V root(V v) { return std::sqrt(v); }
 inline V select(M m, V a, V b) { return m ? a : b; }
 inline M gt(V a, V b) { return a > b; }
 inline M lt(V a, V b) { return a < b; }
@@ -32,13 +34,13 @@ inline V shiftIn(V before, V) { return before; }
 inline unsigned long long bitsOf(double v)
 {
     unsigned long long b;
-    __builtin_memcpy(&b, &v, sizeof b);
+    std::memcpy(&b, &v, sizeof b);
     return b;
 }
 inline double fromBits(unsigned long long b)
 {
     double v;
-    __builtin_memcpy(&v, &b, sizeof v);
+    std::memcpy(&v, &b, sizeof v);
     return v;
 }
 // The table pair at the index held in the low six bits of t's bit pattern.
@@ -64,7 +66,7 @@ inline V clampKeepNaN(V x, V lo, V hi)
     return x > hi ? hi : x;
 }
 
-#elif RING_LANES == 2
+#elif RING_LANES == 2 && RING_TARGET_X86_64
 
 struct V {
     __m128d v;
@@ -117,6 +119,71 @@ inline void powersOfTwo(V t, V &s1, V &s2)
 }
 // max and min return their second operand when one is NaN: x, so NaN stays.
 inline V clampKeepNaN(V x, V lo, V hi) { return _mm_min_pd(hi.v, _mm_max_pd(lo.v, x.v)); }
+
+#elif RING_LANES == 2 && RING_TARGET_AARCH64
+
+struct V {
+    float64x2_t v;
+    V() = default;
+    V(float64x2_t x) : v(x) {}
+    V(double x) : v(vdupq_n_f64(x)) {}
+};
+struct M {
+    uint64x2_t v;
+};
+enum { LANES = 2 };
+
+// IEEE add, subtract, multiply, divide, negate and square root: never a fused multiply-add.
+inline V operator+(V a, V b) { return vaddq_f64(a.v, b.v); }
+inline V operator-(V a, V b) { return vsubq_f64(a.v, b.v); }
+inline V operator*(V a, V b) { return vmulq_f64(a.v, b.v); }
+inline V operator/(V a, V b) { return vdivq_f64(a.v, b.v); }
+inline V operator-(V a) { return vnegq_f64(a.v); }
+inline V load(const double *p) { return vld1q_f64(p); }
+inline void store(double *p, V v) { vst1q_f64(p, v.v); }
+inline V root(V v) { return vsqrtq_f64(v.v); }
+inline V select(M m, V a, V b) { return vbslq_f64(m.v, a.v, b.v); }
+inline M gt(V a, V b) { return {vcgtq_f64(a.v, b.v)}; }
+inline M lt(V a, V b) { return {vcltq_f64(a.v, b.v)}; }
+inline M eq(V a, V b) { return {vceqq_f64(a.v, b.v)}; }
+inline M both(M a, M b) { return {vandq_u64(a.v, b.v)}; }
+inline M butNot(M a, M b) { return {vbicq_u64(a.v, b.v)}; }
+inline bool any(M m) { return (vgetq_lane_u64(m.v, 0) | vgetq_lane_u64(m.v, 1)) != 0; }
+inline bool all(M m) { return (vgetq_lane_u64(m.v, 0) & vgetq_lane_u64(m.v, 1)) != 0; }
+inline M firstLanes(int count)
+{
+    const double index[2] = {0.0, 1.0};
+    return lt(vld1q_f64(index), V(static_cast<double>(count)));
+}
+inline double lane0(V v) { return vgetq_lane_f64(v.v, 0); }
+inline double lastLane(V v) { return vgetq_lane_f64(v.v, 1); }
+// The last lane of `before`, then the lanes of `v` but its last.
+inline V shiftIn(V before, V v) { return vextq_f64(before.v, v.v, 1); }
+
+inline void lookup(V t, const double (*table)[2], V &h, V &l)
+{
+    const uint64x2_t j = vandq_u64(vreinterpretq_u64_f64(t.v), vdupq_n_u64(63));
+    const float64x2_t p0 = vld1q_f64(table[vgetq_lane_u64(j, 0)]);
+    const float64x2_t p1 = vld1q_f64(table[vgetq_lane_u64(j, 1)]);
+    h = vzip1q_f64(p0, p1);
+    l = vzip2q_f64(p0, p1);
+}
+inline void powersOfTwo(V t, V &s1, V &s2)
+{
+    // floor(k/64) from the low 32 bits of each pattern, sign-extended: shifted to the top
+    // and back, arithmetically.
+    const int64x2_t m = vshrq_n_s64(vshlq_n_s64(vreinterpretq_s64_f64(t.v), 32), 32 + 6);
+    const int64x2_t m1 = vshrq_n_s64(m, 1), m2 = vsubq_s64(m, m1);
+    const int64x2_t bias = vdupq_n_s64(1023);
+    s1 = vreinterpretq_f64_s64(vshlq_n_s64(vaddq_s64(m1, bias), 52));
+    s2 = vreinterpretq_f64_s64(vshlq_n_s64(vaddq_s64(m2, bias), 52));
+}
+// Two comparisons, as the scalar lanes do: NaN compares false and stays as it is.
+inline V clampKeepNaN(V x, V lo, V hi)
+{
+    x = select(lt(x, lo), lo, x);
+    return select(gt(x, hi), hi, x);
+}
 
 #elif RING_LANES == 4
 
@@ -188,7 +255,7 @@ inline void powersOfTwo(V t, V &s1, V &s2)
 inline V clampKeepNaN(V x, V lo, V hi) { return _mm256_min_pd(hi.v, _mm256_max_pd(lo.v, x.v)); }
 
 #else
-#error "RING_LANES must be 1, 2 or 4"
+#error "RING_LANES must be 1, 2 (on x86-64 or aarch64) or 4 (on x86-64)"
 #endif
 
 // Shared by every width: finiteness as an arithmetic test (v - v is 0 for a finite v and

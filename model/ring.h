@@ -1,6 +1,7 @@
 // The ring model: a closed ring of RING_NODES four-sided cells between contour A (outside)
 // and contour B (inside). Records hold pointers to the caller's arrays; the operations are
-// plain functions that read and write those arrays and keep nothing between calls.
+// plain functions that read and write those arrays and keep nothing between calls (the one
+// thing kept is which kernel variant this CPU runs: see "Kernel variants" below).
 //
 // Numbering (indices wrap modulo RING_NODES, n = (i + 1) mod RING_NODES):
 //   A-edge i:       A[i] -> A[n]          B-edge i: B[i] -> B[n]
@@ -154,20 +155,25 @@ void setupRing(double aRadius, double bRadius, const double *profileAmp,
 //                the definition the others are held to; never optimised, never chosen.
 //   scalar       the lane kernel (kernel_body.h) one double at a time, on any CPU.
 //   sse2, avx2   the lane kernel two and four doubles at a time, on x86-64.
+//   neon         the lane kernel two doubles at a time, on aarch64.
 // The operations above run the widest lane variant the CPU supports (AVX2 over the SSE2 of
-// every x86-64 CPU; scalar elsewhere), asked of the CPU at every call. Tests, benchmarks and
-// the golden file's generator call a variant directly through the *With forms. The list, the
-// names and the choice are in kernels.cpp.
+// every x86-64 CPU; NEON on every aarch64 CPU; scalar elsewhere). The CPU is asked once per
+// process and the answer kept in a function-local static: the one piece of state in the
+// model, a fact about the CPU rather than about any ring, kept because asking is costly (a
+// trap into the hypervisor on a virtual machine). Tests, benchmarks and the golden file's
+// generator call a variant directly through the *With forms. The list, the names and the
+// choice are in kernels.cpp.
 
 enum RingKernel {
     RING_KERNEL_REFERENCE,
     RING_KERNEL_SCALAR,
     RING_KERNEL_SSE2,
     RING_KERNEL_AVX2,
+    RING_KERNEL_NEON,
     RING_KERNEL_COUNT
 };
 
-const char *ringKernelName(RingKernel kernel);  // "reference", "scalar", "sse2", "avx2"
+const char *ringKernelName(RingKernel kernel);  // "reference", "scalar", "sse2", "avx2", "neon"
 bool ringKernelAvailable(RingKernel kernel);     // built for this target and runs on this CPU
 RingKernel ringKernelChosen();                   // the variant the operations above run
 
