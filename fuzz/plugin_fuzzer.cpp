@@ -33,7 +33,6 @@
 #include <vector>
 
 #include "host_calls.h"
-#include "created.h"
 
 using namespace ringtest;
 
@@ -389,7 +388,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::vector<Array> args;
     for (const Made &m : made) args.push_back(m.array);
 
-    const long created = createdArrays();
     const standin::CallResult r = plugin.call(nlhs, args);
 
     if (allowed.empty()) {
@@ -403,7 +401,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const std::string &a : allowed) known = known || a == r.message;
     if (!known) fail("unexpected message: " + r.message);
     if (!r.results.empty()) fail("a refused call returned results");
-    if (createdArrays() != created) fail("a refused call created results");
+    if (!r.created.empty()) fail("a refused call created results");
     for (std::size_t k = 0; k < made.size(); ++k) {
         const auto *p = reinterpret_cast<const unsigned char *>(made[k].array.data());
         if (!std::equal(raw[k].begin(), raw[k].end(), p))

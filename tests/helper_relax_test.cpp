@@ -2,11 +2,6 @@
 // the same descent as RING_RELAX bit for bit on many rings (positions, forces, energy, flag),
 // the step count the model reports, no argument written, arguments that may share storage,
 // its counts, result shapes, exports and version report.
-#include <dlfcn.h>
-
-#include <cstdio>
-#include <set>
-
 #include "expect.h"
 #include "host_calls.h"
 
@@ -111,22 +106,6 @@ std::vector<Array> rowPositions(const Ring &ring)
     return p;
 }
 
-std::set<std::string> exportedSymbols(const std::string &path)
-{
-    std::set<std::string> names;
-    const std::string command = std::string(RINGMECH_NM) + " -D --defined-only '" + path + "'";
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe) return names;
-    char line[512];
-    while (std::fgets(line, sizeof line, pipe)) {
-        std::string s(line);
-        while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
-        names.insert(s.substr(s.find_last_of(' ') + 1));
-    }
-    EXPECT_EQ(pclose(pipe), 0) << command;
-    return names;
-}
-
 }  // namespace
 
 // Every sample ring, under coefficients whose limits bind, the default ones and zero
@@ -220,26 +199,23 @@ TEST(HelperRelax, CountErrors)
     }
 }
 
-// Exactly the two entry points, and RING_RELAX's version report, in both flavours.
+// Exactly the two entry points (read from the file's export table, ELF or PE; a Mach-O file
+// is skipped visibly), and RING_RELAX's version report; the same for the Octave flavour.
 TEST(HelperRelax, ExportsAndVersionReport)
 {
-    const std::set<std::string> expected = {"mexFunction", "mexfilerequiredapiversion"};
-    EXPECT_EQ(exportedSymbols(standinPath(HELPER)), expected);
+    EXPECT_ENTRY_POINTS_ONLY(standinPath(HELPER));
     EXPECT_EQ(plugin(HELPER).releaseCode(), 0x2020Au);
     EXPECT_EQ(plugin(HELPER).targetApi(), 0x07300000u);
+}
+
+TEST(HelperRelax, OctaveFlavourExportsAndVersionReport)
+{
 #ifdef RINGMECH_HAVE_OCTAVE
-    EXPECT_EQ(exportedSymbols(octavePath(HELPER)), expected);
-    void *library = dlopen(octavePath(HELPER).c_str(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    auto report = reinterpret_cast<void (*)(std::uint32_t *, std::uint32_t *)>(
-        dlsym(library, "mexfilerequiredapiversion"));
-    ASSERT_NE(report, nullptr);
-    std::uint32_t release = 0, api = 0;
-    report(&release, &api);
-    EXPECT_EQ(release, 0x2020Au);
-    EXPECT_EQ(api, 0x07300000u);
-    dlclose(library);
+    EXPECT_ENTRY_POINTS_ONLY(octavePath(HELPER));
+    const standin::Plugin octave(octavePath(HELPER));  // nothing called but the version report
+    EXPECT_EQ(octave.releaseCode(), 0x2020Au);
+    EXPECT_EQ(octave.targetApi(), 0x07300000u);
 #else
-    SKIP_OR_FAIL_IN_CI("Octave flavour not built: only the stand-in file was checked");
+    SKIP_OR_FAIL_IN_CI("Octave flavour not built: its file was not checked");
 #endif
 }

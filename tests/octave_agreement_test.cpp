@@ -1,9 +1,10 @@
 // The Octave flavour of the four plug-ins, run in octave-cli, agrees bit for bit with the
 // stand-in flavour: results and in-place arguments, on rings that exercise every path.
-#include <unistd.h>
-
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "expect.h"
 #include "host_calls.h"
@@ -116,6 +117,20 @@ catch err
 end
 )";
 
+// A new, empty folder of this test's own in the system's temporary folder (empty on failure).
+std::filesystem::path newTemporaryFolder()
+{
+    std::mt19937_64 random(std::random_device{}() ^
+                           static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                          ("ringmech-octave-" + std::to_string(random()));
+        std::error_code error;
+        if (std::filesystem::create_directory(dir, error)) return dir;
+    }
+    return {};
+}
+
 }  // namespace
 
 #ifdef RINGMECH_HAVE_OCTAVE
@@ -129,13 +144,12 @@ TEST(OctaveFlavour, AgreesWithTheStandinFlavour)
     if (!OCTAVE_FLAVOUR_BUILT)
         SKIP_OR_FAIL_IN_CI("Octave flavour not built (mkoctfile not found): Octave agreement not checked");
     const std::string octave = OCTAVE_CLI;
-    if (octave.empty() || octave.find("NOTFOUND") != std::string::npos || access(octave.c_str(), X_OK) != 0)
+    if (octave.empty() || octave.find("NOTFOUND") != std::string::npos || !std::filesystem::is_regular_file(octave))
         SKIP_OR_FAIL_IN_CI("octave-cli not found: Octave agreement not checked");
 
-    char pattern[] = "/tmp/ringmech-octave-XXXXXX";
-    const char *dir = mkdtemp(pattern);
-    ASSERT_NE(dir, nullptr);
-    const std::string base(dir), input = base + "/cases.bin", setup = base + "/setup.bin",
+    const std::filesystem::path dir = newTemporaryFolder();
+    ASSERT_FALSE(dir.empty()) << "no temporary folder could be made";
+    const std::string base = dir.generic_string(), input = base + "/cases.bin", setup = base + "/setup.bin",
                                  output = base + "/results.bin", script = base + "/agree.m",
                                  log = base + "/octave.log";
 
@@ -187,7 +201,8 @@ TEST(OctaveFlavour, AgreesWithTheStandinFlavour)
           << "case_doubles = " << CASE_DOUBLES << ";\n"
           << SCRIPT;
     }
-    const std::string command = "'" + octave + "' --no-gui --norc --no-history '" + script + "' > '" + log + "' 2>&1";
+    // Double quotes: both POSIX shells and cmd.exe take them.
+    const std::string command = "\"" + octave + "\" --no-gui --norc --no-history \"" + script + "\" > \"" + log + "\" 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream logFile(log);
     const std::string octaveSays((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
@@ -213,6 +228,6 @@ TEST(OctaveFlavour, AgreesWithTheStandinFlavour)
     }
     for (std::size_t k = 0; k < setups.size(); ++k) compare("setup " + std::to_string(k) + ": RING_SETUP results", 16 * 80 + 3);
 
-    for (const std::string &f : {input, setup, output, script, log}) std::remove(f.c_str());
-    rmdir(dir);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
 }

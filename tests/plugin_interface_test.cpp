@@ -1,37 +1,11 @@
 // The plug-ins as a host sees them: exports, version reports, count errors, result shapes
 // and the in-place projection of RING_FORCES, all through the stand-in host's loader.
-#include <dlfcn.h>
-
-#include <cstdio>
-#include <set>
 #include <utility>
 
 #include "expect.h"
 #include "host_calls.h"
 
 using namespace ringtest;
-
-// ---- Watching result creation ---------------------------------------------------------------
-
-// The test program exports its own mxCreateDoubleMatrix, which the plug-ins bind to ahead of
-// the host library's: it records every creation and hands it on.
-namespace {
-std::vector<std::pair<std::size_t, std::size_t>> *creations = nullptr;
-
-struct WatchCreations {
-    std::vector<std::pair<std::size_t, std::size_t>> seen;
-    WatchCreations() { creations = &seen; }
-    ~WatchCreations() { creations = nullptr; }
-};
-}  // namespace
-
-extern "C" mxArray *mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity flag)
-{
-    using Create = mxArray *(*)(mwSize, mwSize, mxComplexity);
-    static const Create next = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "mxCreateDoubleMatrix"));
-    if (creations) creations->push_back({m, n});
-    return next(m, n, flag);
-}
 
 namespace {
 
@@ -68,36 +42,17 @@ std::vector<std::pair<std::size_t, std::size_t>> expectedShapes(const std::strin
     return shapes;
 }
 
-std::set<std::string> exportedSymbols(const std::string &path)
-{
-    std::set<std::string> names;
-    const std::string command = std::string(RINGMECH_NM) + " -D --defined-only '" + path + "'";
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe) return names;
-    char line[512];
-    while (std::fgets(line, sizeof line, pipe)) {
-        std::string s(line);
-        while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
-        names.insert(s.substr(s.find_last_of(' ') + 1));
-    }
-    EXPECT_EQ(pclose(pipe), 0) << command;
-    return names;
-}
-
 }  // namespace
 
+// Read from each file's own export table (ELF or PE; a Mach-O file is skipped visibly).
 TEST(PluginFiles, ExportExactlyTheEntryPointAndTheVersionReport)
 {
-    const std::set<std::string> expected = {"mexFunction", "mexfilerequiredapiversion"};
-    for (const PluginFacts &p : PLUGINS) {
-        EXPECT_EQ(exportedSymbols(standinPath(p.name)), expected) << standinPath(p.name);
-#ifdef RINGMECH_HAVE_OCTAVE
-        EXPECT_EQ(exportedSymbols(octavePath(p.name)), expected) << octavePath(p.name);
-#endif
-    }
-#ifndef RINGMECH_HAVE_OCTAVE
-    SKIP_OR_FAIL_IN_CI("Octave flavour not built: only the stand-in files were checked");
-#endif
+    for (const PluginFacts &p : PLUGINS) EXPECT_ENTRY_POINTS_ONLY(standinPath(p.name));
+    // The reader reads a whole table: the stand-in host exports every host function.
+    const ExportTable host = exportsOf(RINGMECH_HOST_FILE);
+    ASSERT_TRUE(host.read) << RINGMECH_HOST_FILE << ": " << host.error;
+    EXPECT_EQ(host.names.count("mxCreateDoubleMatrix"), 1u) << RINGMECH_HOST_FILE;
+    EXPECT_EQ(host.names.count("mexErrMsgIdAndTxt"), 1u) << RINGMECH_HOST_FILE;
 }
 
 TEST(PluginFiles, ReportReleaseCodeAndTargetApi)
@@ -106,20 +61,24 @@ TEST(PluginFiles, ReportReleaseCodeAndTargetApi)
         SCOPED_TRACE(p.name);
         EXPECT_EQ(plugin(p.name).releaseCode(), p.release);
         EXPECT_EQ(plugin(p.name).targetApi(), p.api);
-#ifdef RINGMECH_HAVE_OCTAVE
-        // The Octave flavour's report, read without starting an interpreter.
-        void *library = dlopen(octavePath(p.name).c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library, nullptr) << dlerror();
-        auto report = reinterpret_cast<void (*)(std::uint32_t *, std::uint32_t *)>(
-            dlsym(library, "mexfilerequiredapiversion"));
-        ASSERT_NE(report, nullptr);
-        std::uint32_t release = 0, api = 0;
-        report(&release, &api);
-        EXPECT_EQ(release, p.release);
-        EXPECT_EQ(api, p.api);
-        dlclose(library);
-#endif
     }
+}
+
+// The Octave flavour's files the same: their exports, and their version reports read through
+// the loader without starting an interpreter (nothing is called but the version report).
+TEST(OctaveFlavourFiles, ExportAndReportAsTheStandinFiles)
+{
+#ifdef RINGMECH_HAVE_OCTAVE
+    for (const PluginFacts &p : PLUGINS) {
+        SCOPED_TRACE(p.name);
+        EXPECT_ENTRY_POINTS_ONLY(octavePath(p.name));
+        const standin::Plugin octave(octavePath(p.name));
+        EXPECT_EQ(octave.releaseCode(), p.release);
+        EXPECT_EQ(octave.targetApi(), p.api);
+    }
+#else
+    SKIP_OR_FAIL_IN_CI("Octave flavour not built: its files were not checked");
+#endif
 }
 
 // Argument count first, then result count, each with its fixed message and no identifier;
@@ -146,33 +105,30 @@ TEST(PluginCalls, CountErrors)
             while (static_cast<int>(args.size()) > c.nrhs) args.pop_back();
             while (static_cast<int>(args.size()) < c.nrhs) args.push_back(Array::row(garbage(80)));
             const Values before = valuesOf(args);
-            WatchCreations watch;
             const CallResult r = plugin(p.name).call(c.nlhs, args);
             EXPECT_FALSE(r.ok);
             EXPECT_EQ(r.message, c.message);
             EXPECT_EQ(r.identifier, "");
             EXPECT_TRUE(r.results.empty());
-            EXPECT_TRUE(watch.seen.empty()) << watch.seen.size() << " results created";
-            EXPECT_TRUE(r.created.empty()) << r.created.size() << " results created, host's count";
+            EXPECT_TRUE(r.created.empty()) << r.created.size() << " results created";
             EXPECT_PRED_FORMAT2(sameBitsVectors, valuesOf(args), before);
         }
     }
 }
 
-// A correct call creates its results in slot order with the shapes of the table.
+// A correct call creates its results in slot order with the shapes of the table, and
+// nothing else (as the host counted the creations).
 TEST(PluginCalls, ResultsCreatedInSlotOrder)
 {
     for (const PluginFacts &p : PLUGINS) {
         SCOPED_TRACE(p.name);
-        WatchCreations watch;
         const CallResult r = plugin(p.name).call(p.results, pluginArguments(p.name));
         ASSERT_TRUE(r.ok) << r.message;
-        EXPECT_EQ(watch.seen, expectedShapes(p.name));
-        EXPECT_EQ(r.created, expectedShapes(p.name)) << "as the host counted them";
-        ASSERT_EQ(r.results.size(), watch.seen.size());
+        EXPECT_EQ(r.created, expectedShapes(p.name));
+        ASSERT_EQ(r.results.size(), r.created.size());
         for (std::size_t k = 0; k < r.results.size(); ++k) {
-            EXPECT_EQ(r.results[k].rows(), watch.seen[k].first) << "result " << k;
-            EXPECT_EQ(r.results[k].columns(), watch.seen[k].second) << "result " << k;
+            EXPECT_EQ(r.results[k].rows(), r.created[k].first) << "result " << k;
+            EXPECT_EQ(r.results[k].columns(), r.created[k].second) << "result " << k;
         }
     }
 }

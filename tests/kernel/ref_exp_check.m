@@ -1,14 +1,14 @@
-function ref_exp_check(values, file)
+function ref_exp_check(file)
 % REF_EXP_CHECK  The Octave reference's exponential against the model's, bit for bit.
-%   REF_EXP_CHECK(values, file) runs the program values to write pairs of an argument and
-%   the model's exponential of it into file, then compares ref_exp on every argument with
-%   the model's result (two NaNs count as equal) and exits non-zero at the first mismatch.
-status = system(sprintf('"%s" "%s"', values, file));
-if status ~= 0
-  fprintf(2, 'FAILED: %s did not write %s\n', values, file);
+%   REF_EXP_CHECK(file) reads the pairs of an argument and the model's exponential of it that
+%   the program exp_values wrote into file (ctest's fixture kernel_exp_values, under the
+%   emulator in a cross build), compares ref_exp on every argument with the model's result
+%   (two NaNs count as equal) and exits non-zero if any differs.
+f = fopen(file, 'r');
+if f < 0
+  fprintf(2, 'FAILED: cannot read %s (written by exp_values)\n', file);
   exit(1);
 end
-f = fopen(file, 'r');
 pairs = fread(f, [2, Inf], 'double');
 fclose(f);
 bad = 0;

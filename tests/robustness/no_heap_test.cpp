@@ -1,7 +1,12 @@
 // The model uses no heap: evaluating, projecting, relaxing 1000 steps, measuring and setting
 // up a ring allocate nothing. Every allocation of this process is counted while a window is
-// open: through the sanitizer's allocator hooks in a sanitized build, otherwise by
-// interposing the C allocation functions (operator new reaches them too).
+// open: through the sanitizer's allocator hooks in a sanitized build; with glibc by
+// interposing the C allocation functions (operator new reaches them too); with MinGW by
+// defining malloc, calloc and realloc in this program, which is linked with the static C++
+// runtime so that operator new and the C++ library reach them, and handing on to the C
+// runtime DLL's (the C runtime's own internal allocations and _aligned_malloc, which the
+// headers import from the DLL, are not seen).
+// Elsewhere (MSVC, macOS) there is no counter and the checks are skipped visibly.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -29,7 +34,8 @@ void count()
 }
 }  // namespace
 
-#ifdef RINGMECH_SANITIZED
+#if defined(RINGMECH_SANITIZED)
+const bool COUNTED = true;
 // The sanitizer runtimes' allocator hooks (declared here: not every compiler ships the header).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(
     void (*onMalloc)(const volatile void *, std::size_t), void (*onFree)(const volatile void *));
@@ -39,7 +45,9 @@ void onMalloc(const volatile void *, std::size_t) { count(); }
 void onFree(const volatile void *) {}
 const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
 }  // namespace
-#else
+
+#elif defined(__GLIBC__)
+const bool COUNTED = true;
 extern "C" {
 void *__libc_malloc(std::size_t);
 void *__libc_calloc(std::size_t, std::size_t);
@@ -78,6 +86,52 @@ int posix_memalign(void **out, std::size_t alignment, std::size_t size)
     return *out ? 0 : 12;  // ENOMEM
 }
 }
+
+#elif defined(__MINGW32__)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+const bool COUNTED = true;
+
+namespace {
+// The C runtime DLL's own function `name`, looked up once (no allocation on the way).
+template <class F>
+F runtimeFunction(std::atomic<F> &cache, const char *name)
+{
+    F f = cache.load(std::memory_order_acquire);
+    if (!f) {
+        HMODULE crt = GetModuleHandleA("msvcrt.dll");
+        if (!crt) crt = GetModuleHandleA("ucrtbase.dll");
+        f = crt ? reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(crt, name))) : nullptr;
+        if (!f) std::abort();
+        cache.store(f, std::memory_order_release);
+    }
+    return f;
+}
+std::atomic<void *(*)(std::size_t)> crtMalloc{nullptr};
+std::atomic<void *(*)(std::size_t, std::size_t)> crtCalloc{nullptr};
+std::atomic<void *(*)(void *, std::size_t)> crtRealloc{nullptr};
+}  // namespace
+
+extern "C" {
+void *malloc(std::size_t size)
+{
+    count();
+    return runtimeFunction(crtMalloc, "malloc")(size);
+}
+void *calloc(std::size_t n, std::size_t size)
+{
+    count();
+    return runtimeFunction(crtCalloc, "calloc")(n, size);
+}
+void *realloc(void *p, std::size_t size)
+{
+    count();
+    return runtimeFunction(crtRealloc, "realloc")(p, size);
+}
+}
+
+#else
+const bool COUNTED = false;
 #endif
 
 namespace {
@@ -93,15 +147,22 @@ long allocationsIn(F &&f)
     return allocations.load();
 }
 
+// Keeps an allocation from being optimised away: its address is stored where the compiler
+// must assume it is read.
+void *volatile kept = nullptr;
 template <class T>
 void keep(T *p)
 {
-    asm volatile("" : : "g"(p) : "memory");
+    kept = p;
 }
+
+const char *const NO_COUNTER = "no allocation counter on this platform (glibc, MinGW or a sanitizer "
+                               "runtime): the model's use of the heap is not checked here";
 
 // The counting itself works: each of these allocates, and is seen.
 TEST(NoHeap, AllocationsAreCounted)
 {
+    if (!COUNTED) GTEST_SKIP() << NO_COUNTER;
     EXPECT_GE(allocationsIn([] {
                   int *p = new int(3);
                   keep(p);
@@ -145,6 +206,7 @@ struct Storage {
 
 TEST(NoHeap, ModelOperationsAllocateNothing)
 {
+    if (!COUNTED) GTEST_SKIP() << NO_COUNTER;
     Storage s;
     const RingState state = s.state();
     const RingParameters p = s.parameters();

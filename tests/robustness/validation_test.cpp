@@ -7,7 +7,6 @@
 #include <map>
 
 #include "host_calls.h"
-#include "created.h"
 
 using namespace ringtest;
 
@@ -22,13 +21,12 @@ void expectRefused(const PluginTable &t, const std::vector<Held> &args, int nlhs
                    const std::string &identifier, const std::string &message)
 {
     const std::vector<Bytes> before = bytesOf(args);
-    const long created = createdArrays();
     const standin::CallResult r = plugin(t.name).call(nlhs, arraysOf(args));
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.identifier, identifier);
     EXPECT_EQ(r.message, message);
     EXPECT_TRUE(r.results.empty());
-    EXPECT_EQ(createdArrays(), created) << "a refused call created results";
+    EXPECT_TRUE(r.created.empty()) << r.created.size() << " arrays created by a refused call";
     const std::vector<Bytes> after = bytesOf(args);
     for (std::size_t k = 0; k < args.size(); ++k)
         EXPECT_TRUE(before[k] == after[k]) << "argument " << k + 1 << " changed";
@@ -252,12 +250,15 @@ TEST(ForcesStepLength, MayBeAnything)
     }
 }
 
-TEST(CreationHook, IsBound)
+// The host's count of created arrays sees a valid call's results, so that every "nothing
+// created" check above checks something.
+TEST(CreationCount, SeesEveryResult)
 {
-    const standin::CallResult r = plugin(measureTable().name).call(5, validArguments(measureTable()));
-    ASSERT_TRUE(r.ok);
-    EXPECT_TRUE(creationHookBound()) << "created arrays are not counted; every 'nothing "
-                                        "created' check above would pass vacuously";
+    for (const PluginTable *t : allTables()) {
+        const standin::CallResult r = plugin(t->name).call(t->results, validArguments(*t));
+        ASSERT_TRUE(r.ok) << t->name << ": " << r.message;
+        EXPECT_EQ(r.created.size(), static_cast<std::size_t>(t->results)) << t->name;
+    }
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "bits.h"
+#include "exports.h"
 
 namespace ringtest {
 
@@ -37,6 +41,19 @@ inline ::testing::AssertionResult sameBitsVectors(const char *ea, const char *eb
 #define EXPECT_SAME_BITS(a, b) EXPECT_PRED_FORMAT2(::ringtest::sameBitsFormat, a, b)
 #define ASSERT_SAME_BITS(a, b) ASSERT_PRED_FORMAT2(::ringtest::sameBitsFormat, a, b)
 #define EXPECT_SAME_VALUES(a, b) EXPECT_PRED_FORMAT2(::ringtest::sameBitsVectors, a, b)
+
+// Expects the library file `file` to export exactly mexFunction and mexfilerequiredapiversion,
+// read from its own export table (ELF or PE); skips the current test visibly for a Mach-O
+// file, whose table is not read.
+#define EXPECT_ENTRY_POINTS_ONLY(file)                                                        \
+    do {                                                                                      \
+        const std::string file_ = (file);                                                     \
+        const ::ringtest::ExportTable table_ = ::ringtest::exportsOf(file_);                  \
+        if (table_.format == "Mach-O") GTEST_SKIP() << file_ << ": " << table_.error;         \
+        ASSERT_TRUE(table_.read) << file_ << ": " << table_.error;                            \
+        EXPECT_EQ(table_.names, (std::set<std::string>{"mexFunction", "mexfilerequiredapiversion"})) \
+            << file_ << " (" << table_.format << ")";                                         \
+    } while (0)
 
 // Skips the current test with a visible message, or fails it in CI (ringtest::inCi).
 #define SKIP_OR_FAIL_IN_CI(why)                                                     \
