@@ -9,9 +9,9 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
     const mwSize rows = mxGetM(prhs[0]), columns = mxGetN(prhs[0]);
     for (int k = 0; k < 4; ++k) plhs[k] = mxCreateDoubleMatrix(rows, columns, mxREAL);
     plhs[4] = mxCreateDoubleMatrix(1, 1, mxREAL);
-    double *pointers[64];
+    // The pointers are taken, not dropped: stored where the compiler must assume they are read.
+    double *volatile pointers[64];
     const int count = nrhs < 59 ? nrhs : 59;
     for (int k = 0; k < 5; ++k) pointers[k] = mxGetPr(plhs[k]);
     for (int k = 0; k < count; ++k) pointers[5 + k] = mxGetPr(prhs[k]);
-    __asm__ volatile("" : : "r"(pointers) : "memory");  // the pointers are taken, not dropped
 }
