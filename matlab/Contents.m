@@ -17,7 +17,8 @@
 %   ringmech_relax - Compiled helper of ringmech.relax: RING_RELAX on copies.
 %
 % Release
-%   ringmech.version - Version of ringmech, e.g. '1.0.0'.
+%   ringmech.version  - Version of ringmech, e.g. '1.0.0'.
+%   ringmech.selftest - Check the plug-ins on the path against the golden file.
 %
 % The ring lies between contour A (outside) and contour B (inside), 80 nodes
 % each; every per-node argument has at least 80 elements. RING_FORCES and

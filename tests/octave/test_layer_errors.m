@@ -58,6 +58,9 @@ rows = {
   @() relax('StepLength', 1e-3), 'missingOption', {'received only ''StepLength'''}
   @() relax('Steps', 3), 'missingOption', {'received only ''Steps'''}
   @() relax('StepLength', 1e-3, 'Steps'), 'badOptions', {'received 3 arguments after the first 2'}
+  @() ringmech.selftest('a.txt', 2), 'argumentCount', {'ringmech.selftest:', 'received 2 arguments.'}
+  @() ringmech.selftest(5), 'badGoldenFile', {'ringmech.selftest:', 'character row', 'the double 5'}
+  @() ringmech.selftest('no_such_golden_file.txt'), 'badGoldenFile', {'cannot read no_such_golden_file.txt'}
   @() relax({'StepLength'}, 1e-3, 'Steps', 3), 'badOptions', {'argument 3', 'a 1x1 cell'}
   @() relax('Stepz', 1, 'StepLength', 1e-3), 'unknownOption', {'''Stepz'' (argument 3)', 'StepLength, Steps, Energy, Halvings, ForceTolerance, CheckEvery'}
   @() relax('StepLength', 0, 'Steps', 3), 'badOption', {'''StepLength''', 'positive finite', 'the double 0'}
@@ -110,7 +113,7 @@ for r = 1:size(rows, 1)
 end
 expect(isequal(ring, before{1}) && isequal(coef, before{2}), 'a refused call changed a variable');
 all_ = {'argumentCount', 'badRing', 'badCoefficients', 'coefficientNames', 'badCoefficient', ...
-        'badOptions', 'unknownOption', 'missingOption', 'badOption', 'badRadius'};
+        'badOptions', 'unknownOption', 'missingOption', 'badOption', 'badRadius', 'badGoldenFile'};
 expect(isempty(setdiff(strcat('ringmech:', all_), identifiers)), 'an identifier has no row');
 layer = fullfile(fileparts(which('ringmech_relax')), '+ringmech');
 raised = regexp(strjoin(cellfun(@(f) fileread(f), layer_files(layer), 'UniformOutput', false), ...
