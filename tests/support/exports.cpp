@@ -56,7 +56,8 @@ void readElf(const Bytes &f, ExportTable &t)
         if (entry < 24) throw Bytes::OutOfRange{};
         for (std::uint64_t k = 1; k < size / entry; ++k) {  // symbol 0 is the null symbol
             const std::uint64_t y = symbols + k * entry;
-            const unsigned binding = f.data.at(y + 4) >> 4, visibility = f.data.at(y + 5) & 3;
+            const unsigned binding = static_cast<unsigned>(f.le(y + 4, 1)) >> 4;
+            const unsigned visibility = static_cast<unsigned>(f.le(y + 5, 1)) & 3;
             const bool defined = f.u16(y + 6) != 0;  // SHN_UNDEF
             const bool global = binding == 1 || binding == 2 || binding == 10;  // GLOBAL, WEAK, UNIQUE
             const bool visible = visibility == 0 || visibility == 3;            // DEFAULT, PROTECTED
