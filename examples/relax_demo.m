@@ -70,9 +70,11 @@ while steps < maxSteps
   if info.accepted == 0
     % The ring stays where the rejected step evaluated it, and its energy is the next
     % threshold, so the next chunk goes on from there with a shorter step. A ring whose
-    % energy or forces are not finite is rejected again whatever the step.
+    % energy is NaN or whose forces are not finite is rejected again whatever the step;
+    % one whose energy is infinite would pass as its own threshold, but nothing useful
+    % follows from it either, so the demo stops there too.
     if ~isfinite(energy) || ~isfinite(info.maxForce)
-      why = 'the ring''s energy or forces are not finite, so every step is rejected';
+      why = 'the ring''s energy or forces are not finite';
       break;
     end
     if halvings == maxHalvings || stepLength / 2 < minStepLength
