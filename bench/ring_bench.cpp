@@ -1,9 +1,11 @@
 // Benchmarks of the model and of RING_RELAX through the stand-in host: every kernel variant,
-// the reference variant (the written order) included, in the same run. Per-step figures are in the counters
-// ns_per_step and steps_per_s.
+// the reference variant (the written order) included, in the same run, on the three rings of
+// bench_ring.h. Per-step figures are in the counters ns_per_step and steps_per_s.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -50,10 +52,10 @@ bool skipUnavailable(benchmark::State &state, RingKernel kernel)
 
 // ---- The model ------------------------------------------------------------------------------
 
-void Evaluate(benchmark::State &state, RingKernel kernel)
+void Evaluate(benchmark::State &state, RingKernel kernel, const BenchRing &ring)
 {
     if (skipUnavailable(state, kernel)) return;
-    BenchRing r = bench::benchRing();
+    BenchRing r = ring;
     Forces f;
     for (auto _ : state) {
         evaluate(kernel, r, f);
@@ -62,11 +64,10 @@ void Evaluate(benchmark::State &state, RingKernel kernel)
     }
 }
 
-// 1000 accepted steps per iteration from the perturbed ring, which is restored before each.
-void RelaxStep(benchmark::State &state, RingKernel kernel)
+// 1000 accepted steps per iteration from the ring's start, which is restored before each.
+void RelaxStep(benchmark::State &state, RingKernel kernel, const BenchRing &start)
 {
     if (skipUnavailable(state, kernel)) return;
-    const BenchRing start = bench::benchRing();
     BenchRing r = start;
     Forces f;
     for (auto _ : state) {
@@ -134,14 +135,29 @@ void RelaxCall(benchmark::State &state)
     if (steps > 0) countSteps(state, steps);
 }
 
+// The energy of a ring's start as a bit pattern, for comparison with bench/octave/ring_bench.m.
+std::string energyBits(BenchRing ring)
+{
+    Forces f;
+    evaluate(RING_KERNEL_REFERENCE, ring, f);
+    unsigned long long bits;
+    std::memcpy(&bits, &f.energy, sizeof bits);
+    char text[32];
+    std::snprintf(text, sizeof text, "%016llx", bits);
+    return text;
+}
+
 void registerAll()
 {
-    for (int k = 0; k < RING_KERNEL_COUNT; ++k) {
-        const RingKernel kernel = static_cast<RingKernel>(k);
-        const std::string name = ringKernelName(kernel);
-        benchmark::RegisterBenchmark(("evaluateRing/" + name).c_str(), Evaluate, kernel);
-        benchmark::RegisterBenchmark(("relaxRing_1000_steps/" + name).c_str(), RelaxStep, kernel)
-            ->Unit(benchmark::kMicrosecond);
+    for (const BenchRing &ring : bench::benchRings()) {
+        for (int k = 0; k < RING_KERNEL_COUNT; ++k) {
+            const RingKernel kernel = static_cast<RingKernel>(k);
+            const std::string name = std::string(ringKernelName(kernel)) + "/" + ring.name;
+            benchmark::RegisterBenchmark(("evaluateRing/" + name).c_str(), Evaluate, kernel, ring);
+            benchmark::RegisterBenchmark(("relaxRing_1000_steps/" + name).c_str(), RelaxStep, kernel, ring)
+                ->Unit(benchmark::kMicrosecond);
+        }
+        benchmark::AddCustomContext("energy_bits_" + ring.name, energyBits(ring));
     }
     benchmark::RegisterBenchmark("measureRing", Measure);
     benchmark::RegisterBenchmark("setupRing", Setup);
