@@ -89,22 +89,25 @@ inline void copyRow(double *row, const double *from)
     wrap(row);
 }
 
+// Stores the block of row elements k..k+LANES-1, and their wrapped copies where they have them.
+inline void storeWrapped(double *row, int k, V v)
+{
+    store(row + PAD + k, v);
+    if (k < PAD) store(row + PAD + RING_NODES + k, v);
+    if (k >= RING_NODES - PAD) store(row + PAD - RING_NODES + k, v);
+}
+
 // Positions of a ring in wrapped rows.
 struct Positions {
     alignas(32) double ax[SPAN], ay[SPAN], bx[SPAN], by[SPAN];
-    explicit Positions(const RingState &state)
+    Positions() = default;
+    explicit Positions(const RingState &state) { copyFrom(state); }
+    void copyFrom(const RingState &state)
     {
         copyRow(ax, state.ax);
         copyRow(ay, state.ay);
         copyRow(bx, state.bx);
         copyRow(by, state.by);
-    }
-    void wrapAll()
-    {
-        wrap(ax);
-        wrap(ay);
-        wrap(bx);
-        wrap(by);
     }
     void storeTo(const RingState &state) const
     {
@@ -155,14 +158,11 @@ inline Edge lateralEdge(const Positions &P, int k)
     return edgeFrom(load(P.ax + at), load(P.ay + at), load(P.bx + at), load(P.by + at));
 }
 
-// Cells k..k+LANES-1 from the quarter terms of their edges (wrapped rows), as the area pass
-// sums them: a cell other than 0 enters its iteration holding 0 - tL(k); cell 0 receives its
-// share of lateral edge 0 last, in iteration 79.
-inline V cellAreas(const double *aQuarter, const double *bQuarter, const double *latQuarter, int k)
+// Cells k..k+LANES-1 from the quarter terms of their A-edges, B-edges and lateral edges k and
+// k + 1, as the area pass sums them: a cell other than 0 enters its iteration holding
+// 0 - tL(k); cell 0 receives its share of lateral edge 0 last, in iteration 79.
+inline V cellAreas(V tA, V tB, V tL, V tLNext, int k)
 {
-    const int at = PAD + k;
-    const V tA = load(aQuarter + at), tB = load(bQuarter + at);
-    const V tL = load(latQuarter + at), tLNext = load(latQuarter + at + 1);
     V area = (tA + (tLNext + (V(0.0) - tL))) - tB;
     if (k == 0) {
         const V zeroCell = ((tA + (tLNext + V(0.0))) - tB) - tL;
@@ -179,79 +179,185 @@ inline double enclosedSum(double S, const double *bQuarter, int first, int count
     return S;
 }
 
+// ---- Coefficients -----------------------------------------------------------------------------
+//
+// The per-node coefficients as the edge pass reads them: the 14 arrays, and what the edge loop
+// forms from them alone (aStiff1 + aStiff1, aStiff2 + aStiff2, latStiff1 + latStiff1,
+// latStiff2 + latStiff2, bStiff + bStiff and the short-edge threshold SHORT_EDGE * aRest2).
+// One evaluation reads the caller's arrays and forms these as it goes (CallerCoefficients); a
+// descent, which reads them at every step, copies the arrays once into rows on its stack and
+// forms these once beside them (StackCoefficients): the same numbers by the same operations,
+// addressed from the stack instead of through 14 pointers.
+
+struct CallerCoefficients {
+    const RingParameters &p;
+    V aTension(int k) const { return load(p.aTension + k); }
+    V aStiff1(int k) const { return load(p.aStiff1 + k); }
+    V aRest1(int k) const { return load(p.aRest1 + k); }
+    V aStiff2(int k) const { return load(p.aStiff2 + k); }
+    V aRest2(int k) const { return load(p.aRest2 + k); }
+    V latStiff1(int k) const { return load(p.latStiff1 + k); }
+    V latRest1(int k) const { return load(p.latRest1 + k); }
+    V latStiff2(int k) const { return load(p.latStiff2 + k); }
+    V latRest2(int k) const { return load(p.latRest2 + k); }
+    V bStiff(int k) const { return load(p.bStiff + k); }
+    V bTension(int k) const { return load(p.bTension + k); }
+    V bRest(int k) const { return load(p.bRest + k); }
+    V cellStiff(int k) const { return load(p.cellStiff + k); }
+    V cellRest(int k) const { return load(p.cellRest + k); }
+    V aStiff1Twice(int k) const { return aStiff1(k) + aStiff1(k); }
+    V aStiff2Twice(int k) const { return aStiff2(k) + aStiff2(k); }
+    V latStiff1Twice(int k) const { return latStiff1(k) + latStiff1(k); }
+    V latStiff2Twice(int k) const { return latStiff2(k) + latStiff2(k); }
+    V bStiffTwice(int k) const { return bStiff(k) + bStiff(k); }
+    V shortEdge(int k) const { return V(SHORT_EDGE) * aRest2(k); }
+};
+
+struct StackCoefficients {
+    enum {
+        A_TENSION, A_STIFF1, A_REST1, A_STIFF2, A_REST2, LAT_STIFF1, LAT_REST1, LAT_STIFF2,
+        LAT_REST2, B_STIFF, B_TENSION, B_REST, CELL_STIFF, CELL_REST, A_STIFF1_TWICE,
+        A_STIFF2_TWICE, LAT_STIFF1_TWICE, LAT_STIFF2_TWICE, B_STIFF_TWICE, SHORT_EDGE_ROW, ROWS
+    };
+    alignas(32) double row[ROWS][RING_NODES];
+
+    explicit StackCoefficients(const RingParameters &p)
+    {
+        const double *from[] = {p.aTension, p.aStiff1, p.aRest1, p.aStiff2, p.aRest2, p.latStiff1,
+                                p.latRest1, p.latStiff2, p.latRest2, p.bStiff, p.bTension, p.bRest,
+                                p.cellStiff, p.cellRest};
+        for (int r = 0; r <= CELL_REST; ++r)
+            for (int k = 0; k < RING_NODES; k += LANES) store(row[r] + k, load(from[r] + k));
+        const CallerCoefficients c = {p};
+        for (int k = 0; k < RING_NODES; k += LANES) {
+            store(row[A_STIFF1_TWICE] + k, c.aStiff1Twice(k));
+            store(row[A_STIFF2_TWICE] + k, c.aStiff2Twice(k));
+            store(row[LAT_STIFF1_TWICE] + k, c.latStiff1Twice(k));
+            store(row[LAT_STIFF2_TWICE] + k, c.latStiff2Twice(k));
+            store(row[B_STIFF_TWICE] + k, c.bStiffTwice(k));
+            store(row[SHORT_EDGE_ROW] + k, c.shortEdge(k));
+        }
+    }
+    V aTension(int k) const { return load(row[A_TENSION] + k); }
+    V aStiff1(int k) const { return load(row[A_STIFF1] + k); }
+    V aRest1(int k) const { return load(row[A_REST1] + k); }
+    V aStiff2(int k) const { return load(row[A_STIFF2] + k); }
+    V aRest2(int k) const { return load(row[A_REST2] + k); }
+    V latStiff1(int k) const { return load(row[LAT_STIFF1] + k); }
+    V latRest1(int k) const { return load(row[LAT_REST1] + k); }
+    V latStiff2(int k) const { return load(row[LAT_STIFF2] + k); }
+    V latRest2(int k) const { return load(row[LAT_REST2] + k); }
+    V bStiff(int k) const { return load(row[B_STIFF] + k); }
+    V bTension(int k) const { return load(row[B_TENSION] + k); }
+    V bRest(int k) const { return load(row[B_REST] + k); }
+    V cellStiff(int k) const { return load(row[CELL_STIFF] + k); }
+    V cellRest(int k) const { return load(row[CELL_REST] + k); }
+    V aStiff1Twice(int k) const { return load(row[A_STIFF1_TWICE] + k); }
+    V aStiff2Twice(int k) const { return load(row[A_STIFF2_TWICE] + k); }
+    V latStiff1Twice(int k) const { return load(row[LAT_STIFF1_TWICE] + k); }
+    V latStiff2Twice(int k) const { return load(row[LAT_STIFF2_TWICE] + k); }
+    V bStiffTwice(int k) const { return load(row[B_STIFF_TWICE] + k); }
+    V shortEdge(int k) const { return load(row[SHORT_EDGE_ROW] + k); }
+};
+
 // ---- Evaluation -------------------------------------------------------------------------------
 //
-// Passes over blocks of LANES consecutive edges, cells or nodes, each formula exactly as the
-// reference writes it: the lateral edges' geometry, the barrier of both windows (part (e)),
-// parts (a) to (d) of the edge loop with its forces, the cells, then the cell loop's forces.
-// The edge loop's forces (the edges' shares, then a window node's barrier pairs) go straight
-// into the caller's force arrays, where the last pass adds the cell loop's, so that what one
-// call keeps on the stack stays small.
+// Three passes over blocks of LANES consecutive edges, cells or nodes, each formula exactly as
+// the reference writes it:
+//   laterals  the lateral edges' vectors, lengths and quarter terms;
+//   barrier   part (e) of both windows, pair by pair, into rows of energies and forces;
+//   edges     parts (a) to (d) of the edge loop with their energies and forces, a window
+//             node's barrier pairs, the cells' areas, weights and energies, and the cell
+//             loop's shares of cells n - 1 and n on each node n;
+//   finish    the enclosed area's shares of the B forces (they wait for the whole area), the
+//             finiteness of the forces, and for a descent step the move and the projection.
+// The energy is summed while the passes run (see EnergySum): the edge pass adds the terms of
+// the block before, the finish pass the cells'.
+
+// Which of the nodes j..j+LANES-1 of each block j are window nodes, one bit per lane.
+struct WindowLanes {
+    unsigned char of[RING_NODES / LANES];
+};
+
+constexpr WindowLanes windowLanes()
+{
+    WindowLanes w = {};
+    for (int j = 0; j < RING_NODES; j += LANES)
+        for (int l = 0; l < LANES; ++l) {
+            const int i = j + l;
+            if ((i >= RING_WINDOW1_FIRST && i <= RING_WINDOW1_LAST) || (i >= RING_WINDOW2_FIRST && i <= RING_WINDOW2_LAST))
+                w.of[j / LANES] |= static_cast<unsigned char>(1 << l);
+        }
+    return w;
+}
+
+constexpr WindowLanes WINDOW_LANES = windowLanes();
+
+// The rows of energy terms, in the order the energy adds a node's terms.
+enum {
+    TENSION_ENERGY,  // A-edge k's tension
+    SPRING_ENERGY,   // A-edge k's springs
+    B_ENERGY,        // B-edge k's spring and tension
+    LATERAL_ENERGY,  // lateral edge k's springs (node k - 1's term)
+    PAIR_ENERGY,     // window node k's barrier pairs, nearest edge first: rows PAIR_ENERGY + o
+    ENERGY_ROWS = PAIR_ENERGY + RING_WINDOW_EDGES
+};
 
 // What the passes leave per edge, cell and node, in wrapped rows.
 struct Terms {
-    // Lateral edge k: edge vector and length (for the barrier), quarter term, energy.
-    alignas(32) double latDx[SPAN], latDy[SPAN], latLength[SPAN], latQuarter[SPAN], latEnergy[SPAN];
-    // A-edge k: quarter term, tension energy, springs' energy. B-edge k: quarter term, energy.
-    alignas(32) double aQuarter[SPAN], aTensionEnergy[SPAN], aSpringEnergy[SPAN], bQuarter[SPAN],
-        bEnergy[SPAN];
-    // Barrier pairs of window node i with its lateral edges, nearest first: exponent
-    // s, its exponential, the pair's energy and its force on B[i].
-    alignas(32) double exponent[RING_WINDOW_EDGES][SPAN], exponential[RING_WINDOW_EDGES][SPAN],
-        pairEnergy[RING_WINDOW_EDGES][SPAN], pairFx[RING_WINDOW_EDGES][SPAN],
-        pairFy[RING_WINDOW_EDGES][SPAN];
-    // Cell k: weight (cellArea - cellRest) * cellStiff, energy.
-    alignas(32) double cellWeight[SPAN], cellEnergy[SPAN];
-    // Node 0's start shares of A-edge 0 and B-edge 0 (x, y each), and its share of lateral
-    // edge 0.
-    double nodeZeroShares[6];
+    // Lateral edge k: edge vector, length and quarter term.
+    alignas(32) double latDx[SPAN], latDy[SPAN], latLength[SPAN], latQuarter[SPAN];
+    // The energy's terms of node k (above), and of cell k.
+    alignas(32) double energy[ENERGY_ROWS][SPAN], cellEnergy[SPAN];
+    // B-edge k's quarter term: the enclosed area's terms.
+    alignas(32) double bQuarter[SPAN];
+    // Cell k's weight (cellArea - cellRest) * cellStiff, for the cell loop's forces.
+    alignas(32) double cellWeight[SPAN];
+    // Barrier pairs of window node i with its lateral edges, nearest first: the force on B[i].
+    alignas(32) double pairFx[RING_WINDOW_EDGES][SPAN], pairFy[RING_WINDOW_EDGES][SPAN];
 };
 
 // The energy in the reference's order: per node i = 0..79 the A-edge tension, the A-edge
 // springs, the B-edge term, the lateral term of edge i + 1 and, for a window node, its
 // barrier pairs; then the two enclosed-area terms; then the cells 0..79. It is one chain of
-// dependent additions, and only these three steps add to it, in that order.
-//
-// An optimisation of that order, not a change to it: the evaluation takes the sum a few
-// terms at a time, from every pass, as soon as the passes have computed the terms, so that
-// the additions run beside the vector work instead of after it.
+// dependent additions, and only these steps add to it, in that order: nodes(j) adds the nodes
+// of block j once their terms are all in the rows (lateral edge j + LANES's comes with the
+// next block), cells(j) the cells of block j after enclosed().
 struct EnergySum {
     double E = 0.0;
-    int node = 0;        // the first node whose terms are not added yet
-    int nodesReady = 0;  // the passes have computed the terms of the nodes before this one
-    int cell = -1;       // the next cell; -1 while the enclosed-area terms are not added
 
-    // Up to `count` more nodes, never past the ready ones.
-    RING_FORCE_INLINE void nodes(const Terms &T, int count)
+    void node(const double *t)  // t: the node's element of the first row
     {
-        const int end = node + count < nodesReady ? node + count : nodesReady;
-        for (; node < end; ++node) {
-            const int at = PAD + node;
-            E = E + T.aTensionEnergy[at];
-            E = T.aSpringEnergy[at] + E;
-            E = T.bEnergy[at] + E;
-            E = T.latEnergy[at + 1] + E;
-            if (ringWindowOf(node) != 0)
-                for (int o = 0; o < RING_WINDOW_EDGES; ++o) E = E + T.pairEnergy[o][at];
+        E = E + t[TENSION_ENERGY * SPAN];
+        E = t[SPRING_ENERGY * SPAN] + E;
+        E = t[B_ENERGY * SPAN] + E;
+        E = t[LATERAL_ENERGY * SPAN + 1] + E;
+    }
+    void pairs(const double *t)
+    {
+        for (int o = 0; o < RING_WINDOW_EDGES; ++o) E = E + t[(PAIR_ENERGY + o) * SPAN];
+    }
+    void nodes(const Terms &T, int j)
+    {
+        const double *t = &T.energy[0][PAD + j];
+        const int window = WINDOW_LANES.of[j / LANES];
+        for (int l = 0; l < LANES; ++l) {
+            node(t + l);
+            if (window >> l & 1) pairs(t + l);
         }
     }
-    bool nodesDone() const { return node == RING_NODES; }
-    // After every node: the two enclosed-area terms.
     void enclosed(double first, double second)
     {
         E = first + E;
         E = E + second;
-        cell = 0;
     }
-    // After the enclosed-area terms: up to `count` more cells.
-    RING_FORCE_INLINE void cells(const Terms &T, int count)
+    void cells(const Terms &T, int j)
     {
-        const int end = cell + count < RING_NODES ? cell + count : RING_NODES;
-        for (; cell < end; ++cell) E = T.cellEnergy[PAD + cell] + E;
+        for (int l = 0; l < LANES; ++l) E = T.cellEnergy[PAD + j + l] + E;
     }
 };
 
-// Lateral edges k..k+LANES-1: vector, length and quarter term, for the barrier first.
+// Lateral edges k..k+LANES-1: vector, length and quarter term.
 inline void lateralBlock(const Positions &P, Terms &T, int k)
 {
     const int at = PAD + k;
@@ -262,38 +368,153 @@ inline void lateralBlock(const Positions &P, Terms &T, int k)
     store(T.latQuarter + at, l.quarter);
 }
 
-// The edge loop's force shares of the contour edges of the block before (dax KA, KA day,
-// dbx KB, KB dby), for the end shares of node k, the block's first node.
-struct EdgeShares {
+// The barrier's amplitude and what the pairs derive from it, once per evaluation.
+struct BarrierTerms {
+    V amp, slopeAmp;
+    V xBelow;  // an exponential below it gives a finite share and force (-inf when none is known)
+    M ampFinite;
+};
+
+inline BarrierTerms barrierTerms(double amp)
+{
+    const double slopeAmp = BARRIER_SLOPE * amp;
+    const double size = slopeAmp < 0.0 ? -slopeAmp : slopeAmp;  // |slopeAmp| >= |amp|
+    // x * amp and slopeAmp * x stay below DBL_MAX, with room for the rounding of the bound;
+    // both are then finite, and so are their quotients by x + 1 >= 1.
+    const double xBelow = size == size && size < HUGE_VAL ? 0x1.fffffffffffffp+1022 / size * 0.5 : -HUGE_VAL;
+    const V ampV(amp);
+    return {ampV, V(slopeAmp), V(xBelow), finite(ampV)};
+}
+
+// Part (e) for one window, nodes first..first+WINDOW-1 in whole blocks (the last block's
+// extra lanes are computed and never used): B[i] against lateral edge k = i - o - 1 (window
+// 1, behind) or k = i + o + 1 (window 2, ahead), o = 0..RING_WINDOW_EDGES-1. The pairs of one
+// block of nodes are taken in three stages: the exponents of their signed distances, their
+// exponentials, then their energies and forces. The edge pass runs the stages as a pipeline
+// between its own blocks (step), so that their divisions and exponentials overlap its work:
+// before each block of nodes it finishes the window's blocks that block needs, and takes the
+// next two blocks through the first stages.
+template <bool BEHIND>
+struct BarrierWindow {
+    enum { BLOCKS = WINDOW_BLOCKS_END / LANES };
+    const Positions &P;
+    const BarrierTerms &B;
+    Terms &T;
+    const int first;
+    alignas(32) double exponent[BLOCKS][RING_WINDOW_EDGES][LANES], exponential[BLOCKS][RING_WINDOW_EDGES][LANES];
+
+    BarrierWindow(const Positions &positions, const BarrierTerms &barrier, Terms &terms, int firstNode)
+        : P(positions), B(barrier), T(terms), first(firstNode)
+    {
+        // The edge pass reads the pair rows in its own blocks, which may straddle the window's
+        // ends: the lanes outside the window hold zeros, which it does not use.
+        const int end = first + WINDOW_BLOCKS_END;
+        for (int o = 0; o < RING_WINDOW_EDGES; ++o) {
+            for (int i = first / LANES * LANES; i < first; ++i) T.pairFx[o][PAD + i] = T.pairFy[o][PAD + i] = 0.0;
+            for (int i = end; i < (end + LANES - 1) / LANES * LANES; ++i) T.pairFx[o][PAD + i] = T.pairFy[o][PAD + i] = 0.0;
+        }
+    }
+
+    // Stage 1 for block b: the exponents.
+    void distances(int b)
+    {
+        const int at = PAD + first + b * LANES;
+        for (int o = 0; o < RING_WINDOW_EDGES; ++o) {
+            const int kt = BEHIND ? at - 1 - o : at + 1 + o;
+            const V Lx = load(T.latDx + kt), Ly = load(T.latDy + kt), Lk = load(T.latLength + kt);
+            const V c = Lx * (load(P.by + at) - load(P.ay + kt)) - Ly * (load(P.bx + at) - load(P.ax + kt));
+            const V d = c / Lk;  // signed distance of B[i], positive left of A[k] -> B[k]
+            store(exponent[b][o], BEHIND ? d * V(BARRIER_SLOPE) : (-d) * V(BARRIER_SLOPE));
+        }
+    }
+    // Stage 2: the exponentials.
+    void exponentials(int b)
+    {
+        for (int o = 0; o < RING_WINDOW_EDGES; ++o) store(exponential[b][o], expLanes(load(exponent[b][o])));
+    }
+    // Stage 3: energies and forces.
+    void shares(int b)
+    {
+        const int at = PAD + first + b * LANES;
+        const V one(1.0);
+        for (int o = 0; o < RING_WINDOW_EDGES; ++o) {
+            const int kt = BEHIND ? at - 1 - o : at + 1 + o;
+            const V s = load(exponent[b][o]), x = load(exponential[b][o]);
+            const V den = x + one;  // x + 1 and 1 + x are the same number
+            V share, g;
+            if (all(eq(den, one))) {  // dividing by exactly 1 changes nothing
+                share = x * B.amp;
+                g = B.slopeAmp * x;
+            } else {
+                share = (x * B.amp) / den;
+                g = ((B.slopeAmp * x) / den) / den;
+            }
+            // Past the exponential's range the barrier saturates: share amp, no force. Below
+            // xBelow (NaN is not) the share and g are finite, and the rule changes nothing.
+            if (!all(lt(x, B.xBelow))) {
+                const M saturates = both(finite(s), B.ampFinite);
+                share = select(butNot(saturates, finite(share)), B.amp, share);
+                g = select(butNot(saturates, finite(g)), V(0.0), g);
+            }
+            const V Lx = load(T.latDx + kt), Ly = load(T.latDy + kt), Lk = load(T.latLength + kt);
+            store(T.energy[PAIR_ENERGY + o] + at, share);
+            store(T.pairFx[o] + at, BEHIND ? (g * Ly) / Lk : ((-g) * Ly) / Lk);
+            store(T.pairFy[o] + at, BEHIND ? ((-g) * Lx) / Lk : (g * Lx) / Lk);
+        }
+    }
+    // Before the edge pass's block of nodes k..k+LANES-1: the last stage for the window's last
+    // block that starts within it (the earlier ones are done), the second stage for the block
+    // after it and the first for the one after that.
+    RING_FORCE_INLINE void step(int k)
+    {
+        // b2: two past the window's last block that starts within this one; before the
+        // window the count wraps to a huge number, out of range with the two below it.
+        static_assert(RING_WINDOW1_FIRST >= 2 * LANES, "the pipeline's first stage starts within the ring");
+        const unsigned b2 = static_cast<unsigned>(k + 3 * LANES - 1 - first) / LANES;
+        if (b2 < BLOCKS) distances(static_cast<int>(b2));
+        if (b2 - 1 < BLOCKS) exponentials(static_cast<int>(b2 - 1));
+        if (b2 - 2 < BLOCKS) shares(static_cast<int>(b2 - 2));
+    }
+};
+
+// What the edge pass carries from one block to the next: the contour edges' force shares
+// (dax KA, KA day, dbx KB, KB dby), for the end shares of the next block's first node.
+struct Carry {
     V aFx, aFy, bFx, bFy;
 };
 
-// Parts (a) to (c) of the edge loop for A-edge, B-edge and lateral edge k..k+LANES-1, with
-// (d)'s quarter terms: geometry, energy terms and force coefficients, then the edge loop's
-// force on each node n of the block, in the order that loop reaches it: the end share of
-// contour edge n - 1 and the share of lateral edge n, then the start share of edge n, then
-// for a window node its barrier pairs. Node 0 gets its start share first; its lane is redone
-// when the last edges are known.
-RING_FORCE_INLINE void geometryBlock(const Positions &P, const RingParameters &p, Terms &T,
-                                     int k, EdgeShares &before, const RingForces &forces,
-                                     const RingMeasures *measured)
+// Node 0's terms from block 0, for its force once the last block is known: the start shares
+// of A-edge 0 and B-edge 0, and lateral edge 0's share.
+struct NodeZero {
+    double aFx, aFy, bFx, bFy, lFx, lFy;
+};
+
+// Parts (a) to (d) of the edge loop for A-edge, B-edge and lateral edge k..k+LANES-1 and the
+// cells k..k+LANES-1, and the edge loop's force on each node n of the block, in the order that
+// loop reaches it: the end share of contour edge n - 1 and the share of lateral edge n, then
+// the start share of edge n, then for a window node its barrier pairs. Node 0's lane is redone
+// once the last block is known (nodeZero).
+template <class Coefficients>
+RING_FORCE_INLINE void edgeBlock(const Positions &P, const Coefficients &c,
+                                                     Terms &T, int k, Carry &before, NodeZero &zeroTerms,
+                                                     const RingForces &forces, const RingMeasures *measured)
 {
     const int at = PAD + k;
     const V zero(0.0);
 
-    // (c) The lateral edge (its geometry from lateralBlock): two springs.
+    // (c) The lateral edge (its geometry from the lateral pass): two springs.
     const V ll = load(T.latLength + at), dlx = load(T.latDx + at), dly = load(T.latDy + at);
-    const V latStiff1 = load(p.latStiff1 + k), latStiff2 = load(p.latStiff2 + k);
-    const V e1 = ll - load(p.latRest1 + k), e2 = ll - load(p.latRest2 + k);
-    store(T.latEnergy + at, (latStiff2 * e2) * e2 + (latStiff1 * e1) * e1);
-    const V KL = ((latStiff2 + latStiff2) * e2 + (latStiff1 + latStiff1) * e1) / ll;
+    const V latStiff1 = c.latStiff1(k), latStiff2 = c.latStiff2(k);
+    const V e1 = ll - c.latRest1(k), e2 = ll - c.latRest2(k);
+    store(T.energy[LATERAL_ENERGY] + at, (latStiff2 * e2) * e2 + (latStiff1 * e1) * e1);
+    const V KL = (c.latStiff2Twice(k) * e2 + c.latStiff1Twice(k) * e1) / ll;
     const V lFx = dlx * KL, lFy = KL * dly;
 
     // (a) The A-edge: tension (quadratic below the short-edge threshold) and two springs.
     const Edge a = contourEdge(P.ax, P.ay, k);
     const V la = a.length;
-    const V aTension = load(p.aTension + k), aRest2 = load(p.aRest2 + k);
-    const V thr = V(SHORT_EDGE) * aRest2;
+    const V aTension = c.aTension(k), aRest2 = c.aRest2(k);
+    const V thr = c.shortEdge(k);
     const M isShort = gt(thr, la);
     V tf = aTension, te = la * aTension;
     if (any(isShort)) {
@@ -301,28 +522,27 @@ RING_FORCE_INLINE void geometryBlock(const Positions &P, const RingParameters &p
         tf = select(isShort, tensionLength / thr, tf);
         te = select(isShort, (tensionLength * la) / thr, te);
     }
-    const V aStiff1 = load(p.aStiff1 + k), aStiff2 = load(p.aStiff2 + k);
-    const V d1 = la - load(p.aRest1 + k), d2 = la - aRest2;
-    store(T.aQuarter + at, a.quarter);
-    store(T.aTensionEnergy + at, te);
-    store(T.aSpringEnergy + at, (aStiff1 * d1) * d1 + (aStiff2 * d2) * d2);
-    const V KA = (((aStiff1 + aStiff1) * d1 + (aStiff2 + aStiff2) * d2) + tf) / la;
+    const V aStiff1 = c.aStiff1(k), aStiff2 = c.aStiff2(k);
+    const V d1 = la - c.aRest1(k), d2 = la - aRest2;
+    store(T.energy[TENSION_ENERGY] + at, te);
+    store(T.energy[SPRING_ENERGY] + at, (aStiff1 * d1) * d1 + (aStiff2 * d2) * d2);
+    const V KA = ((c.aStiff1Twice(k) * d1 + c.aStiff2Twice(k) * d2) + tf) / la;
     const V aFx = a.dx * KA, aFy = KA * a.dy;
 
     // (b) The B-edge: spring and tension.
     const Edge b = contourEdge(P.bx, P.by, k);
     const V lb = b.length;
-    const V bStiff = load(p.bStiff + k), bTension = load(p.bTension + k);
-    const V dB = lb - load(p.bRest + k);
+    const V bStiff = c.bStiff(k), bTension = c.bTension(k);
+    const V dB = lb - c.bRest(k);
     store(T.bQuarter + at, b.quarter);
-    store(T.bEnergy + at, (bStiff * dB) * dB + lb * bTension);
-    const V KB = (((bStiff + bStiff) * dB) / lb + bTension) / lb;
+    store(T.energy[B_ENERGY] + at, (bStiff * dB) * dB + lb * bTension);
+    const V KB = ((c.bStiffTwice(k) * dB) / lb + bTension) / lb;
     const V bFx = b.dx * KB, bFy = KB * b.dy;
 
     // The edge loop's forces on the block's nodes: edge n - 1 is the lane before in this
     // block, or the last lane of the block before.
-    store(forces.fax + k, aFx + ((zero - shiftIn(before.aFx, aFx)) + lFx));
-    store(forces.fay + k, aFy + ((zero - shiftIn(before.aFy, aFy)) + lFy));
+    V fax = aFx + ((zero - shiftIn(before.aFx, aFx)) + lFx);
+    V fay = aFy + ((zero - shiftIn(before.aFy, aFy)) + lFy);
     V fbx = bFx + ((zero - shiftIn(before.bFx, bFx)) - lFx);
     V fby = bFy + ((zero - shiftIn(before.bFy, bFy)) - lFy);
     // Then, for a window node, its barrier pairs edge after edge (e).
@@ -339,110 +559,49 @@ RING_FORCE_INLINE void geometryBlock(const Positions &P, const RingParameters &p
         fbx = select(window, wx, fbx);
         fby = select(window, wy, fby);
     }
+
+    store(forces.fax + k, fax);
+    store(forces.fay + k, fay);
     store(forces.fbx + k, fbx);
     store(forces.fby + k, fby);
     before = {aFx, aFy, bFx, bFy};
-    if (k == 0) {  // node 0, once the shares of edge 79 are known
-        double *z = T.nodeZeroShares;
-        z[0] = lane0(aFx), z[1] = lane0(aFy), z[2] = lane0(bFx), z[3] = lane0(bFy);
-        z[4] = lane0(lFx), z[5] = lane0(lFy);
-    }
+    if (k == 0) zeroTerms = {lane0(aFx), lane0(aFy), lane0(bFx), lane0(bFy), lane0(lFx), lane0(lFy)};
+
+    // (d) The cells: areas from the quarter terms, weights and energies.
+    const V area = cellAreas(a.quarter, b.quarter, load(T.latQuarter + at), load(T.latQuarter + at + 1), k);
+    const V cellStiff = c.cellStiff(k);
+    const V dA = area - c.cellRest(k);
+    store(T.cellWeight + at, dA * cellStiff);
+    store(T.cellEnergy + at, (cellStiff * dA) * dA);
     if (measured) {
         store(measured->aLength + k, la);
         store(measured->bLength + k, lb);
+        store(measured->cellArea + k, area);
     }
 }
 
 // Node 0's force from the edge loop: its start shares first (iteration 0), then in iteration
 // 79 the end shares of edge 79 and the share of lateral edge 0.
-inline void nodeZero(const Terms &T, const EdgeShares &last, const RingForces &forces)
+inline void nodeZero(const NodeZero &z, const Carry &last, const RingForces &forces)
 {
-    const double *z = T.nodeZeroShares;
-    forces.fax[0] = ((z[0] + 0.0) - lastLane(last.aFx)) + z[4];
-    forces.fay[0] = ((z[1] + 0.0) - lastLane(last.aFy)) + z[5];
-    forces.fbx[0] = ((z[2] + 0.0) - lastLane(last.bFx)) - z[4];
-    forces.fby[0] = ((z[3] + 0.0) - lastLane(last.bFy)) - z[5];
+    forces.fax[0] = ((z.aFx + 0.0) - lastLane(last.aFx)) + z.lFx;
+    forces.fay[0] = ((z.aFy + 0.0) - lastLane(last.aFy)) + z.lFy;
+    forces.fbx[0] = ((z.bFx + 0.0) - lastLane(last.bFx)) - z.lFx;
+    forces.fby[0] = ((z.bFy + 0.0) - lastLane(last.bFy)) - z.lFy;
 }
 
-// The terms of cells k..k+LANES-1: the area of (d), its weight for the cell loop and its
-// energy.
-inline void cellBlock(const RingParameters &p, Terms &T, int k, const RingMeasures *measured)
-{
-    const int at = PAD + k;
-    const V cellArea = cellAreas(T.aQuarter, T.bQuarter, T.latQuarter, k);
-    const V cellStiff = load(p.cellStiff + k);
-    const V dA = cellArea - load(p.cellRest + k);
-    store(T.cellWeight + at, dA * cellStiff);
-    store(T.cellEnergy + at, (cellStiff * dA) * dA);
-    if (measured) store(measured->cellArea + k, cellArea);
-}
-
-// Part (e) for one window: nodes first..first+WINDOW-1, B[i] against the lateral edges
-// k = i - o (window 1, behind) or k = i + o (window 2, ahead), o = 1..RING_WINDOW_EDGES, in
-// stages over all pairs of the window (distances, exponentials, energies and forces) so that
-// the pairs overlap.
-template <bool BEHIND>
-inline void barrierWindow(const Positions &P, double amp, Terms &T, int first)
-{
-    const int last = first + WINDOW;  // one past the last window node
-    for (int o = 0; o < RING_WINDOW_EDGES; ++o) {
-        for (int i = first; i < last; i += LANES) {
-            const int at = PAD + i, kt = BEHIND ? at - 1 - o : at + 1 + o;
-            const V Lx = load(T.latDx + kt), Ly = load(T.latDy + kt), Lk = load(T.latLength + kt);
-            const V c = Lx * (load(P.by + at) - load(P.ay + kt)) - Ly * (load(P.bx + at) - load(P.ax + kt));
-            const V d = c / Lk;  // signed distance of B[i], positive left of A[k] -> B[k]
-            store(T.exponent[o] + at, BEHIND ? d * V(BARRIER_SLOPE) : (-d) * V(BARRIER_SLOPE));
-        }
-    }
-    for (int o = 0; o < RING_WINDOW_EDGES; ++o) {
-        for (int i = first; i < last; i += LANES) {
-            store(T.exponential[o] + PAD + i, expLanes(load(T.exponent[o] + PAD + i)));
-        }
-    }
-    const V ampV(amp), slopeAmp(BARRIER_SLOPE * amp), one(1.0), zero(0.0);
-    const M ampFinite = finite(ampV);
-    for (int o = 0; o < RING_WINDOW_EDGES; ++o) {
-        for (int i = first; i < last; i += LANES) {
-            const int at = PAD + i, kt = BEHIND ? at - 1 - o : at + 1 + o;
-            const V s = load(T.exponent[o] + at), x = load(T.exponential[o] + at);
-            const V den = x + one;  // x + 1 and 1 + x are the same number
-            V share, g;
-            if (all(eq(den, one))) {  // dividing by exactly 1 changes nothing
-                share = x * ampV;
-                g = slopeAmp * x;
-            } else {
-                share = (x * ampV) / den;
-                g = ((slopeAmp * x) / den) / den;
-            }
-            // Past the exponential's range the barrier saturates: share amp, no force.
-            if (!all(eq((share - share) + (g - g), zero))) {  // some share or g is not finite
-                const M saturates = both(finite(s), ampFinite);
-                share = select(butNot(saturates, finite(share)), ampV, share);
-                g = select(butNot(saturates, finite(g)), zero, g);
-            }
-            const V Lx = load(T.latDx + kt), Ly = load(T.latDy + kt), Lk = load(T.latLength + kt);
-            store(T.pairEnergy[o] + at, share);
-            store(T.pairFx[o] + at, BEHIND ? (g * Ly) / Lk : ((-g) * Ly) / Lk);
-            store(T.pairFy[o] + at, BEHIND ? ((-g) * Lx) / Lk : (g * Lx) / Lk);
-        }
-    }
-    // The force rows are cleared around the window for the blocks of nodes that straddle its
-    // ends (the last vector's extra lane is computed and never used).
-    const int end = first + WINDOW_BLOCKS_END;
-    for (int o = 0; o < RING_WINDOW_EDGES; ++o) {
-        for (int i = first / LANES * LANES; i < first; ++i) T.pairFx[o][PAD + i] = T.pairFy[o][PAD + i] = 0.0;
-        for (int i = end; i < (end + LANES - 1) / LANES * LANES; ++i) T.pairFx[o][PAD + i] = T.pairFy[o][PAD + i] = 0.0;
-    }
-}
-
-// The cell loop's forces on A[n] and B[n] for n = k..k+LANES-1: the shares of cells n - 1
-// and n and of the enclosed area, subtracted from what the edge loop left in the arrays.
+// The cell loop's terms that hold for every node.
 struct ForceTerms {
-    V half, q, c1, zero;
+    V half, q, c1;  // 0.5, (S - enclRest) * enclCoef[0], enclCoef[1]
 };
 
-inline M forceBlock(const Positions &P, const Terms &T, const ForceTerms &F, int k,
-                    const RingForces &forces)
+// The cell loop's forces on A[n] and B[n] for n = k..k+LANES-1: the shares of cells n - 1 and
+// n and of the enclosed area, subtracted from what the edge loop left in the arrays; then
+// step(k, fax, fay, fbx, fby) with the final forces. Returns (f - f) summed over the block's
+// forces: 0 when every one is finite, NaN otherwise.
+template <class Step>
+inline V forceBlock(const Positions &P, const Terms &T, const ForceTerms &F, int k,
+                    const RingForces &forces, const Step &step)
 {
     const int at = PAD + k;
     V fax = load(forces.fax + k), fay = load(forces.fay + k);
@@ -466,70 +625,95 @@ inline M forceBlock(const Positions &P, const Terms &T, const ForceTerms &F, int
     store(forces.fay + k, fay);
     store(forces.fbx + k, fbx);
     store(forces.fby + k, fby);
-    // Finite when every one is: (v - v) is 0 for a finite v, NaN otherwise.
-    return eq(((fax - fax) + (fay - fay)) + ((fbx - fbx) + (fby - fby)), F.zero);
+    step(k, fax, fay, fbx, fby);
+    return ((fax - fax) + (fay - fay)) + ((fbx - fbx) + (fby - fby));
 }
 
-// The whole evaluation; tells whether every force is finite.
-inline bool evaluateAt(const Positions &P, const RingParameters &p, const RingForces &forces,
-                       const RingMeasures *measured)
+// What an evaluation alone does with the final forces: nothing more.
+struct NoStep {
+    void operator()(int, V, V, V, V) const {}
+};
+
+// The whole evaluation; then step(k, fax, fay, fbx, fby) for each block of final forces.
+// Tells whether every force is finite.
+// The edge pass over blocks from..to-1, and the sums that follow it a block behind: the
+// energy of each block's nodes and its enclosed-area terms.
+template <class Coefficients>
+struct EdgePass {
+    const Positions &P;
+    const Coefficients &c;
+    Terms &T;
+    EnergySum &energy;
+    const RingForces &forces;
+    const RingMeasures *measured;
+    Carry before = {V(0.0), V(0.0), V(0.0), V(0.0)};
+    NodeZero zeroTerms = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};  // filled by block 0
+    double S = 0.0;
+
+    // The edge pass, with the barrier's stages between its blocks.
+    template <class Window1, class Window2>
+    RING_FORCE_INLINE void run(Window1 &w1, Window2 &w2)
+    {
+        for (int k = 0; k < RING_NODES; k += LANES) {
+            w1.step(k);
+            w2.step(k);
+            edgeBlock(P, c, T, k, before, zeroTerms, forces, measured);
+            if (k == 0) store(T.energy[LATERAL_ENERGY] + PAD + RING_NODES, load(T.energy[LATERAL_ENERGY] + PAD));  // node 79's
+            if (k > 0) {
+                energy.nodes(T, k - LANES);
+                S = enclosedSum(S, T.bQuarter, k - LANES, LANES);
+            }
+        }
+    }
+};
+
+template <class Coefficients, class Step>
+RING_FORCE_INLINE bool evaluateAt(const Positions &P, const RingParameters &p, const Coefficients &c,
+                       const RingForces &forces, const RingMeasures *measured, const Step &step)
 {
     Terms T;
     EnergySum energy;
-    EdgeShares before = {V(0.0), V(0.0), V(0.0), V(0.0)};
-    double S = 0.0;
-    // The lateral edges, then the barrier of both windows, which the energy of the window
-    // nodes waits for; then the other edges block after block, while the energy goes on.
     for (int k = 0; k < RING_NODES; k += LANES) lateralBlock(P, T, k);
     wrap(T.latLength);
     wrap(T.latQuarter);
-    const double amp = BARRIER_AMPLITUDE * p.cellStiff[0];
-    barrierWindow<true>(P, amp, T, RING_WINDOW1_FIRST);
-    barrierWindow<false>(P, amp, T, RING_WINDOW2_FIRST);
-    for (int k = 0; k < RING_NODES; k += LANES) {
-        geometryBlock(P, p, T, k, before, forces, measured);
-        S = enclosedSum(S, T.bQuarter, k, LANES);
-        energy.nodesReady = k + LANES - 1;  // the last node's lateral edge comes with the next block
-        energy.nodes(T, 4);
-    }
-    nodeZero(T, before, forces);
-    wrap(T.latEnergy);
-    energy.nodesReady = RING_NODES;
-    for (int k = 0; k < RING_NODES; k += LANES) {
-        cellBlock(p, T, k, measured);
-        energy.nodes(T, 1);
-    }
+    const BarrierTerms B = barrierTerms(BARRIER_AMPLITUDE * p.cellStiff[0]);
+
+    // The edge pass; the energy of each block's nodes and its enclosed-area terms follow a
+    // block behind.
+    EdgePass<Coefficients> edges = {P, c, T, energy, forces, measured};
+    BarrierWindow<true> window1(P, B, T, RING_WINDOW1_FIRST);
+    BarrierWindow<false> window2(P, B, T, RING_WINDOW2_FIRST);
+    edges.run(window1, window2);
+    Carry &before = edges.before;
+    double &S = edges.S;
+    energy.nodes(T, RING_NODES - LANES);
+    S = enclosedSum(S, T.bQuarter, RING_NODES - LANES, LANES);
+    nodeZero(edges.zeroTerms, before, forces);
     wrap(T.cellWeight);
 
-    // The cell loop's forces, while the energy is finished: the nodes left, the
-    // enclosed-area terms, the cells.
+    // The cell loop's forces, while the energy is finished: the enclosed-area terms, the cells.
     const double dS = S - p.enclRest[0];
-    const double enclosed1 = (p.enclCoef[0] * dS) * dS, enclosed2 = p.enclCoef[1] * p.enclRest[0];
-    const ForceTerms F = {V(0.5), V((S - p.enclRest[0]) * p.enclCoef[0]), V(p.enclCoef[1]), V(0.0)};
-    M ok = eq(F.zero, F.zero);
-    for (int n = 0; n < RING_NODES; n += LANES) {
-        ok = both(ok, forceBlock(P, T, F, n, forces));
-        if (!energy.nodesDone()) energy.nodes(T, LANES);
-        else if (energy.cell < 0) energy.enclosed(enclosed1, enclosed2);
-        else energy.cells(T, LANES);
+    energy.enclosed((p.enclCoef[0] * dS) * dS, p.enclCoef[1] * p.enclRest[0]);
+    const ForceTerms F = {V(0.5), V((S - p.enclRest[0]) * p.enclCoef[0]), V(p.enclCoef[1])};
+    V notFinite(0.0);
+    for (int k = 0; k < RING_NODES; k += LANES) {
+        notFinite = notFinite + forceBlock(P, T, F, k, forces, step);
+        energy.cells(T, k);
     }
-    energy.nodes(T, RING_NODES);
-    if (energy.cell < 0) energy.enclosed(enclosed1, enclosed2);
-    energy.cells(T, RING_NODES);
     *forces.energy = energy.E;
 
     if (measured) {
         for (int j = 0; j < RING_NODES; j += LANES) store(measured->latLength + j, load(T.latLength + PAD + j + 1));
         *measured->enclosedArea = S;
     }
-    return all(ok);
+    return all(eq(notFinite, V(0.0)));
 }
 
 void evaluate(const RingState &state, const RingParameters &parameters, const RingForces &forces,
               const RingMeasures *measured)
 {
     const Positions P(state);
-    evaluateAt(P, parameters, forces, measured);
+    evaluateAt(P, parameters, CallerCoefficients{parameters}, forces, measured, NoStep());
 }
 
 // ---- Projection ---------------------------------------------------------------------------
@@ -542,7 +726,8 @@ inline double certainlyWithin(double limit)
     return (limit * limit) * (1.0 - 0x1p-40);
 }
 
-// One contour's radius limit: nodes strictly beyond it move along their ray onto it.
+// One contour's radius limit: nodes strictly beyond it move along their ray onto it. A block
+// whose squared radii are all certainly within is left as it is, as the rule leaves it.
 inline void radiusLimit(V &x, V &y, V limit, V within)
 {
     const V r2 = x * x + y * y;
@@ -567,32 +752,55 @@ inline RadiusLimits radiusLimits(const RingParameters &parameters)
     return {V(aMax), V(certainlyWithin(aMax)), V(bMax), V(certainlyWithin(bMax))};
 }
 
-// Projects LANES nodes from j in place in the rows ax, ay, bx, by (caller arrays or wrapped
-// rows at an offset).
-inline void projectBlock(double *ax, double *ay, double *bx, double *by, int j, const RadiusLimits &limits)
+// Projects nodes j..j+LANES-1, held in x, y (contour A) and u, v (contour B).
+inline void projectLanes(V &x, V &y, V &u, V &v, int j, const RadiusLimits &limits)
 {
     const V zero(0.0);
-    V x = load(ax + j), y = load(ay + j), u = load(bx + j), v = load(by + j);
     radiusLimit(x, y, limits.aMax, limits.aWithin);
     radiusLimit(u, v, limits.bMax, limits.bWithin);
     // Nodes 0..39 keep x >= 0, nodes 40..79 x <= 0: a strict comparison, then +0.
     x = select(j < RING_NODES / 2 ? lt(x, zero) : gt(x, zero), zero, x);
-    store(ax + j, x);
-    store(ay + j, y);
-    store(bx + j, u);
-    store(by + j, v);
 }
 
 void project(const RingState &state, const RingParameters &parameters)
 {
     const RadiusLimits limits = radiusLimits(parameters);
-    for (int j = 0; j < RING_NODES; j += LANES) projectBlock(state.ax, state.ay, state.bx, state.by, j, limits);
+    for (int j = 0; j < RING_NODES; j += LANES) {
+        V x = load(state.ax + j), y = load(state.ay + j), u = load(state.bx + j), v = load(state.by + j);
+        projectLanes(x, y, u, v, j, limits);
+        store(state.ax + j, x);
+        store(state.ay + j, y);
+        store(state.bx + j, u);
+        store(state.by + j, v);
+    }
 }
 
 // ---- Relaxation ---------------------------------------------------------------------------
 
-// The descent works on the ring in wrapped rows on the stack and leaves it in the caller's
-// arrays when it returns; the forces and the energy go to the caller's arrays every step.
+// A descent step's move and projection of nodes k..k+LANES-1, from the positions P to the
+// positions `next` (wrapped rows), as soon as the evaluation has their final forces.
+struct MoveStep {
+    const Positions &P;
+    Positions &next;
+    V h;
+    RadiusLimits limits;
+    void operator()(int k, V fax, V fay, V fbx, V fby) const
+    {
+        const int at = PAD + k;
+        V x = load(P.ax + at) + fax * h, y = load(P.ay + at) + fay * h;
+        V u = load(P.bx + at) + fbx * h, v = load(P.by + at) + fby * h;
+        projectLanes(x, y, u, v, k, limits);
+        storeWrapped(next.ax, k, x);
+        storeWrapped(next.ay, k, y);
+        storeWrapped(next.bx, k, u);
+        storeWrapped(next.by, k, v);
+    }
+};
+
+// The descent works on the ring in two sets of wrapped rows on the stack, the ring and the
+// ring a step on, and leaves it in the caller's arrays when it returns; the forces and the
+// energy go to the caller's arrays every step. The step is taken into the second set while
+// the evaluation finishes, and kept only when the step is accepted.
 void relax(const RingState &state, const RingParameters &parameters, double stepLength,
            double stepCount, double *energy, const RingForces &forces, double *accepted,
            double *acceptedSteps)
@@ -601,34 +809,30 @@ void relax(const RingState &state, const RingParameters &parameters, double step
     if (acceptedSteps) *acceptedSteps = 0.0;
     if (!(stepCount > 0.0)) return;  // no step: nothing is read or written
     const RingForces stepForces = {forces.fax, forces.fay, forces.fbx, forces.fby, energy};
-    Positions P(state);
-    const V h(stepLength);
+    Positions rows[2];
+    rows[0].copyFrom(state);
+    int current = 0;
     const RadiusLimits limits = radiusLimits(parameters);
+    const StackCoefficients coefficients(parameters);
     double threshold = *energy;
     double counter = 0.0;
     double moved = 0.0;  // steps that moved the ring
     while (stepCount > counter) {  // NaN ends the loop too
         counter = counter + 1.0;
-        const bool finiteForces = evaluateAt(P, parameters, stepForces, nullptr);
+        const Positions &P = rows[current];
+        const bool finiteForces =
+            evaluateAt(P, parameters, coefficients, stepForces, nullptr, MoveStep{P, rows[1 - current], V(stepLength), limits});
         // An equal energy passes, and so does a NaN threshold; a NaN energy or a non-finite
         // force fails, so that a broken step never moves NaN into the caller's ring.
         if (*energy > threshold || *energy != *energy || !finiteForces) {
             *accepted = 0.0;
             break;
         }
-        for (int k = 0; k < RING_NODES; k += LANES) {
-            const int at = PAD + k;
-            store(P.ax + at, load(P.ax + at) + load(forces.fax + k) * h);
-            store(P.ay + at, load(P.ay + at) + load(forces.fay + k) * h);
-            store(P.bx + at, load(P.bx + at) + load(forces.fbx + k) * h);
-            store(P.by + at, load(P.by + at) + load(forces.fby + k) * h);
-            projectBlock(P.ax + PAD, P.ay + PAD, P.bx + PAD, P.by + PAD, k, limits);
-        }
-        P.wrapAll();
+        current = 1 - current;
         moved = moved + 1.0;
         threshold = *energy;
     }
-    P.storeTo(state);
+    rows[current].storeTo(state);
     if (acceptedSteps) *acceptedSteps = moved;
 }
 
@@ -653,7 +857,8 @@ void measure(const RingState &state, const RingMeasures &measures)
     wrap(latQuarter);
     for (int k = 0; k < RING_NODES; k += LANES) {
         store(measures.latLength + k, load(latLength + PAD + k + 1));
-        store(measures.cellArea + k, cellAreas(aQuarter, bQuarter, latQuarter, k));
+        store(measures.cellArea + k, cellAreas(load(aQuarter + PAD + k), load(bQuarter + PAD + k),
+                                                load(latQuarter + PAD + k), load(latQuarter + PAD + k + 1), k));
     }
     *measures.enclosedArea = enclosedSum(0.0, bQuarter, 0, RING_NODES);
 }

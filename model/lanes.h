@@ -232,24 +232,29 @@ inline V shiftIn(V before, V v)
 
 inline void lookup(V t, const double (*table)[2], V &h, V &l)
 {
-    const __m256i j = _mm256_and_si256(_mm256_castpd_si256(t.v), _mm256_set1_epi64x(63));
-    const __m128i j01 = _mm256_castsi256_si128(j), j23 = _mm256_extracti128_si256(j, 1);
+    // The pairs' byte offsets, 16 * j, formed in the vector register.
+    const __m256i offset = _mm256_and_si256(_mm256_slli_epi64(_mm256_castpd_si256(t.v), 4), _mm256_set1_epi64x(63 << 4));
+    const __m128i o01 = _mm256_castsi256_si128(offset), o23 = _mm256_extracti128_si256(offset, 1);
+    const char *base = reinterpret_cast<const char *>(table);
     const __m256d a = _mm256_insertf128_pd(
-        _mm256_castpd128_pd256(_mm_load_pd(table[_mm_cvtsi128_si64(j01)])),
-        _mm_load_pd(table[_mm_cvtsi128_si64(j23)]), 1);  // h0 l0 h2 l2
+        _mm256_castpd128_pd256(_mm_load_pd(reinterpret_cast<const double *>(base + _mm_cvtsi128_si64(o01)))),
+        _mm_load_pd(reinterpret_cast<const double *>(base + _mm_cvtsi128_si64(o23))), 1);  // h0 l0 h2 l2
     const __m256d b = _mm256_insertf128_pd(
-        _mm256_castpd128_pd256(_mm_load_pd(table[_mm_extract_epi64(j01, 1)])),
-        _mm_load_pd(table[_mm_extract_epi64(j23, 1)]), 1);  // h1 l1 h3 l3
+        _mm256_castpd128_pd256(_mm_load_pd(reinterpret_cast<const double *>(base + _mm_extract_epi64(o01, 1)))),
+        _mm_load_pd(reinterpret_cast<const double *>(base + _mm_extract_epi64(o23, 1))), 1);  // h1 l1 h3 l3
     h = _mm256_unpacklo_pd(a, b);
     l = _mm256_unpackhi_pd(a, b);
 }
+// m1 = floor(k/128) from the low halves, 2^m1 by its exponent field, and 2^m2 = 2^m1 times 2
+// when m = floor(k/64) is odd (m2 = m - m1 = m1 + (m & 1)): bit 6 of k moved to the exponent
+// field's lowest bit.
 inline void powersOfTwo(V t, V &s1, V &s2)
 {
-    const __m256i m = _mm256_srai_epi32(_mm256_castpd_si256(t.v), 6);  // low halves: floor(k/64)
-    const __m256i m1 = _mm256_srai_epi32(m, 1), m2 = _mm256_sub_epi32(m, m1);
-    const __m256i bias = _mm256_set1_epi32(1023);  // the high halves are shifted out below
-    s1 = _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_add_epi32(m1, bias), 52));
-    s2 = _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_add_epi32(m2, bias), 52));
+    const __m256i bits = _mm256_castpd_si256(t.v);
+    const __m256i m1 = _mm256_srai_epi32(bits, 7);  // low halves: floor(k/128); the high halves are shifted out below
+    const __m256i e1 = _mm256_slli_epi64(_mm256_add_epi32(m1, _mm256_set1_epi32(1023)), 52);
+    s1 = _mm256_castsi256_pd(e1);
+    s2 = _mm256_castsi256_pd(_mm256_add_epi64(e1, _mm256_and_si256(_mm256_slli_epi64(bits, 46), _mm256_set1_epi64x(1LL << 52))));
 }
 // max and min return their second operand when one is NaN: x, so NaN stays.
 inline V clampKeepNaN(V x, V lo, V hi) { return _mm256_min_pd(hi.v, _mm256_max_pd(lo.v, x.v)); }
