@@ -181,13 +181,10 @@ inline double enclosedSum(double S, const double *bQuarter, int first, int count
 
 // ---- Coefficients -----------------------------------------------------------------------------
 //
-// The per-node coefficients as the edge pass reads them: the 14 arrays, and what the edge loop
-// forms from them alone (aStiff1 + aStiff1, aStiff2 + aStiff2, latStiff1 + latStiff1,
-// latStiff2 + latStiff2, bStiff + bStiff and the short-edge threshold SHORT_EDGE * aRest2).
-// One evaluation reads the caller's arrays and forms these as it goes (CallerCoefficients); a
-// descent, which reads them at every step, copies the arrays once into rows on its stack and
-// forms these once beside them (StackCoefficients): the same numbers by the same operations,
-// addressed from the stack instead of through 14 pointers.
+// The per-node coefficients as the edge pass reads them. One evaluation reads the caller's
+// arrays (CallerCoefficients); a descent, which reads them at every step, copies them once
+// into rows on its stack (StackCoefficients), addressed from the stack instead of through 14
+// pointers.
 
 struct CallerCoefficients {
     const RingParameters &p;
@@ -205,38 +202,22 @@ struct CallerCoefficients {
     V bRest(int k) const { return load(p.bRest + k); }
     V cellStiff(int k) const { return load(p.cellStiff + k); }
     V cellRest(int k) const { return load(p.cellRest + k); }
-    V aStiff1Twice(int k) const { return aStiff1(k) + aStiff1(k); }
-    V aStiff2Twice(int k) const { return aStiff2(k) + aStiff2(k); }
-    V latStiff1Twice(int k) const { return latStiff1(k) + latStiff1(k); }
-    V latStiff2Twice(int k) const { return latStiff2(k) + latStiff2(k); }
-    V bStiffTwice(int k) const { return bStiff(k) + bStiff(k); }
-    V shortEdge(int k) const { return V(SHORT_EDGE) * aRest2(k); }
 };
 
 struct StackCoefficients {
     enum {
         A_TENSION, A_STIFF1, A_REST1, A_STIFF2, A_REST2, LAT_STIFF1, LAT_REST1, LAT_STIFF2,
-        LAT_REST2, B_STIFF, B_TENSION, B_REST, CELL_STIFF, CELL_REST, A_STIFF1_TWICE,
-        A_STIFF2_TWICE, LAT_STIFF1_TWICE, LAT_STIFF2_TWICE, B_STIFF_TWICE, SHORT_EDGE_ROW, ROWS
+        LAT_REST2, B_STIFF, B_TENSION, B_REST, CELL_STIFF, CELL_REST, ROWS
     };
     alignas(32) double row[ROWS][RING_NODES];
 
     explicit StackCoefficients(const RingParameters &p)
     {
-        const double *from[] = {p.aTension, p.aStiff1, p.aRest1, p.aStiff2, p.aRest2, p.latStiff1,
-                                p.latRest1, p.latStiff2, p.latRest2, p.bStiff, p.bTension, p.bRest,
-                                p.cellStiff, p.cellRest};
-        for (int r = 0; r <= CELL_REST; ++r)
+        const double *from[ROWS] = {p.aTension, p.aStiff1, p.aRest1, p.aStiff2, p.aRest2, p.latStiff1,
+                                    p.latRest1, p.latStiff2, p.latRest2, p.bStiff, p.bTension, p.bRest,
+                                    p.cellStiff, p.cellRest};
+        for (int r = 0; r < ROWS; ++r)
             for (int k = 0; k < RING_NODES; k += LANES) store(row[r] + k, load(from[r] + k));
-        const CallerCoefficients c = {p};
-        for (int k = 0; k < RING_NODES; k += LANES) {
-            store(row[A_STIFF1_TWICE] + k, c.aStiff1Twice(k));
-            store(row[A_STIFF2_TWICE] + k, c.aStiff2Twice(k));
-            store(row[LAT_STIFF1_TWICE] + k, c.latStiff1Twice(k));
-            store(row[LAT_STIFF2_TWICE] + k, c.latStiff2Twice(k));
-            store(row[B_STIFF_TWICE] + k, c.bStiffTwice(k));
-            store(row[SHORT_EDGE_ROW] + k, c.shortEdge(k));
-        }
     }
     V aTension(int k) const { return load(row[A_TENSION] + k); }
     V aStiff1(int k) const { return load(row[A_STIFF1] + k); }
@@ -252,12 +233,6 @@ struct StackCoefficients {
     V bRest(int k) const { return load(row[B_REST] + k); }
     V cellStiff(int k) const { return load(row[CELL_STIFF] + k); }
     V cellRest(int k) const { return load(row[CELL_REST] + k); }
-    V aStiff1Twice(int k) const { return load(row[A_STIFF1_TWICE] + k); }
-    V aStiff2Twice(int k) const { return load(row[A_STIFF2_TWICE] + k); }
-    V latStiff1Twice(int k) const { return load(row[LAT_STIFF1_TWICE] + k); }
-    V latStiff2Twice(int k) const { return load(row[LAT_STIFF2_TWICE] + k); }
-    V bStiffTwice(int k) const { return load(row[B_STIFF_TWICE] + k); }
-    V shortEdge(int k) const { return load(row[SHORT_EDGE_ROW] + k); }
 };
 
 // ---- Evaluation -------------------------------------------------------------------------------
@@ -507,14 +482,14 @@ RING_FORCE_INLINE void edgeBlock(const Positions &P, const Coefficients &c,
     const V latStiff1 = c.latStiff1(k), latStiff2 = c.latStiff2(k);
     const V e1 = ll - c.latRest1(k), e2 = ll - c.latRest2(k);
     store(T.energy[LATERAL_ENERGY] + at, (latStiff2 * e2) * e2 + (latStiff1 * e1) * e1);
-    const V KL = (c.latStiff2Twice(k) * e2 + c.latStiff1Twice(k) * e1) / ll;
+    const V KL = ((latStiff2 + latStiff2) * e2 + (latStiff1 + latStiff1) * e1) / ll;
     const V lFx = dlx * KL, lFy = KL * dly;
 
     // (a) The A-edge: tension (quadratic below the short-edge threshold) and two springs.
     const Edge a = contourEdge(P.ax, P.ay, k);
     const V la = a.length;
     const V aTension = c.aTension(k), aRest2 = c.aRest2(k);
-    const V thr = c.shortEdge(k);
+    const V thr = V(SHORT_EDGE) * aRest2;
     const M isShort = gt(thr, la);
     V tf = aTension, te = la * aTension;
     if (any(isShort)) {
@@ -526,7 +501,7 @@ RING_FORCE_INLINE void edgeBlock(const Positions &P, const Coefficients &c,
     const V d1 = la - c.aRest1(k), d2 = la - aRest2;
     store(T.energy[TENSION_ENERGY] + at, te);
     store(T.energy[SPRING_ENERGY] + at, (aStiff1 * d1) * d1 + (aStiff2 * d2) * d2);
-    const V KA = ((c.aStiff1Twice(k) * d1 + c.aStiff2Twice(k) * d2) + tf) / la;
+    const V KA = (((aStiff1 + aStiff1) * d1 + (aStiff2 + aStiff2) * d2) + tf) / la;
     const V aFx = a.dx * KA, aFy = KA * a.dy;
 
     // (b) The B-edge: spring and tension.
@@ -536,7 +511,7 @@ RING_FORCE_INLINE void edgeBlock(const Positions &P, const Coefficients &c,
     const V dB = lb - c.bRest(k);
     store(T.bQuarter + at, b.quarter);
     store(T.energy[B_ENERGY] + at, (bStiff * dB) * dB + lb * bTension);
-    const V KB = ((c.bStiffTwice(k) * dB) / lb + bTension) / lb;
+    const V KB = (((bStiff + bStiff) * dB) / lb + bTension) / lb;
     const V bFx = b.dx * KB, bFy = KB * b.dy;
 
     // The edge loop's forces on the block's nodes: edge n - 1 is the lane before in this
