@@ -1,115 +1,152 @@
 function ring_bench(pluginDir, emptyDir)
 % RING_BENCH  RING_RELAX in octave-cli beside vectorized m-code and an empty MEX file.
-%   RING_BENCH(pluginDir, emptyDir) times, on the perturbed circular ring of the C++
-%   benchmarks: RING_RELAX per step in calls of 1000 steps; the per-call cost of a 0-step
-%   call (argument checks included) against bench_empty_mex, which only creates the five
-%   results and takes every data pointer; and a vectorized m-code step (RING_STEP_MCODE plus
-%   the move and the projection). Each figure is the best of several rounds, the two kinds
-%   of 0-step call taking turns. It prints the figures and the ratios.
+%   RING_BENCH(pluginDir, emptyDir) times, on each of the three rings of the C++ benchmarks
+%   (bench/bench_ring.h: bench, limits, barrier), RING_RELAX per step in calls of 1000 steps
+%   and a vectorized m-code step (RING_STEP_MCODE, checked against RING_FORCES first, plus the
+%   move and the projection), and on the bench ring the per-call cost of a 0-step call
+%   (argument checks included) against bench_empty_mex, which only creates the five results
+%   and takes every data pointer. Each figure is the best of several rounds, the kinds of call
+%   compared taking turns. It prints the figures, the ratios and each ring's energy as a bit
+%   pattern (the same as ring_bench's energy_bits_* in C++).
 %
 %   octave-cli --no-gui --norc --no-history --eval ...
 %     "addpath('bench/octave'); ring_bench('build/octave', 'build/bench/octave')"
 addpath(pluginDir, emptyDir);
+rings = bench_rings();
 
-% ---- The ring ------------------------------------------------------------------------------
-[ax, ay, bx, by, aLength, aCopy, tension, ~, u0, bLength, ~, u1, latLength, u2, ...
- cellArea, u3, enclosed, pair] = RING_SETUP(1, 0.8, [1.5, 0, 0], [1, 1, 1], 3, 2, 0.3, ...
-                                            300, [1, 0]);
-t = 2 * pi * (0:79) / 80;
-a = 1 + 0.01 * sin(3 * t);  b = 1 - 0.015 * cos(2 * t);
-ax0 = ax .* a;  ay0 = ay .* a;  bx0 = bx .* b;  by0 = by .* b;
-latRest = latLength([80, 1:79]);
-none = zeros(1, 80);
-coef = {tension, u0, aLength, none, aCopy, u1, latRest, none, latRest, none, u2, ...
-        bLength, u3, cellArea, pair, enclosed, 1, 1};
-stepLength = 5e-4;
-
-% ---- 0-step calls against the empty MEX file ---------------------------------------------------
-ax = ax0 * 1;  ay = ay0 * 1;  bx = bx0 * 1;  by = by0 * 1;  energy = Inf;
+% ---- 0-step calls against the empty MEX file, on the bench ring ------------------------------
+r = rings{1};
+[ax, ay, bx, by] = deal(r.ax * 1, r.ay * 1, r.bx * 1, r.by * 1);
+energy = Inf;
 n = 20000;
 best_call = Inf;  best_empty = Inf;
 for pass = 1:10  % the best of ten rounds of each, interleaved
   started = tic;
-  for r = 1:n
-    [f1, f2, f3, f4, f5] = RING_RELAX(ax, ay, bx, by, coef{:}, stepLength, 0, energy);
+  for k = 1:n
+    [f1, f2, f3, f4, f5] = RING_RELAX(ax, ay, bx, by, r.coef{:}, r.stepLength, 0, energy);
   end
   best_call = min(best_call, toc(started) / n);
   started = tic;
-  for r = 1:n
-    [f1, f2, f3, f4, f5] = bench_empty_mex(ax, ay, bx, by, coef{:}, stepLength, 0, energy);
+  for k = 1:n
+    [f1, f2, f3, f4, f5] = bench_empty_mex(ax, ay, bx, by, r.coef{:}, r.stepLength, 0, energy);
   end
   best_empty = min(best_empty, toc(started) / n);
 end
 
-% ---- RING_RELAX, calls of 1000 steps ---------------------------------------------------------
-% The best of several rounds, so that other work on the machine shows as little as it can.
-rounds = 5;
-calls = 40;
-steps = 1000;
-plugin_step = Inf;
-for pass = 1:rounds
-  elapsed = 0;
-  for r = 1:calls
-    ax = ax0 * 1;  ay = ay0 * 1;  bx = bx0 * 1;  by = by0 * 1;  energy = Inf;  % fresh arrays
-    started = tic;
-    [~, ~, ~, ~, accepted] = RING_RELAX(ax, ay, bx, by, coef{:}, stepLength, steps, energy);
-    elapsed = elapsed + toc(started);
-    if accepted ~= 1
-      error('ring_bench: a step was rejected');
-    end
+% ---- Each ring: RING_RELAX in calls of 1000 steps, and the m-code step ----------------------
+printf('%-8s %18s %14s %10s  %s\n', 'ring', 'RING_RELAX/step', 'm-code/step', 'speed-up', 'energy bits');
+for k = 1:numel(rings)
+  r = rings{k};
+  c = ring_mcode_terms(r.coef);
+  % The m-code agrees with RING_FORCES to rounding (the check keeps the comparison honest).
+  [E, fax, fay, fbx, fby] = ring_step_mcode(r.ax, r.ay, r.bx, r.by, c);
+  [ax, ay, bx, by] = deal(r.ax * 1, r.ay * 1, r.bx * 1, r.by * 1);
+  [gax, gay, gbx, gby, energy] = RING_FORCES(ax, ay, bx, by, r.coef{:}, 0);
+  scale = max(abs([gax, gay, gbx, gby]));
+  if abs(E - energy) > 1e-9 * abs(energy) || max(abs([fax - gax, fay - gay, fbx - gbx, fby - gby])) > 1e-9 * scale
+    error('ring_bench: the m-code step does not agree with RING_FORCES on the %s ring', r.name);
   end
-  plugin_step = min(plugin_step, elapsed / (calls * steps));
-end
-
-% ---- The vectorized m-code step ---------------------------------------------------------------
-names = {'aTension', 'aStiff1', 'aRest1', 'aStiff2', 'aRest2', 'latStiff1', 'latRest1', ...
-         'latStiff2', 'latRest2', 'bStiff', 'bTension', 'bRest', 'cellStiff', 'cellRest', ...
-         'enclCoef', 'enclRest', 'aRadiusMax', 'bRadiusMax'};
-c = cell2struct(coef(:), names(:), 1);
-c.next = [2:80, 1];  c.prev = [80, 1:79];
-w1 = 16:34;  w2 = 46:64;
-c.pairNode = [w1, w1, w1, w2, w2, w2] + 1;                         % 1-based nodes
-c.pairEdge = [w1 - 1, w1 - 2, w1 - 3, w2 + 1, w2 + 2, w2 + 3] + 1;  % 1-based lateral edges
-c.pairSide = [ones(1, 57), -ones(1, 57)];
-left = 1:40;  right = 41:80;
-
-% The m-code agrees with RING_FORCES to rounding (the check keeps the comparison honest).
-[E, fax, fay, fbx, fby] = ring_step_mcode(ax0, ay0, bx0, by0, c);
-ax = ax0 * 1;  ay = ay0 * 1;  bx = bx0 * 1;  by = by0 * 1;
-[gax, gay, gbx, gby, energy] = RING_FORCES(ax, ay, bx, by, coef{:}, 0);
-scale = max(abs([gax, gay, gbx, gby]));
-if abs(E - energy) > 1e-9 * abs(energy) || max(abs([fax - gax, fay - gay, fbx - gbx, fby - gby])) > 1e-9 * scale
-  error('ring_bench: the m-code step does not agree with RING_FORCES');
-end
-
-mcode_steps = 100;
-mcode_step = Inf;
-for pass = 1:3
-  ax = ax0 * 1;  ay = ay0 * 1;  bx = bx0 * 1;  by = by0 * 1;
-  threshold = Inf;
-  started = tic;
-  for r = 1:mcode_steps
-    [E, fax, fay, fbx, fby] = ring_step_mcode(ax, ay, bx, by, c);
-    if E > threshold || isnan(E)
-      error('ring_bench: an m-code step was rejected');
+  plugin_step = Inf;  mcode_step = Inf;
+  for pass = 1:5  % the best of five rounds of each, interleaved
+    elapsed = 0;
+    for call = 1:40
+      [ax, ay, bx, by] = deal(r.ax * 1, r.ay * 1, r.bx * 1, r.by * 1);  % fresh arrays
+      energy = Inf;
+      started = tic;
+      [~, ~, ~, ~, accepted] = RING_RELAX(ax, ay, bx, by, r.coef{:}, r.stepLength, 1000, energy);
+      elapsed = elapsed + toc(started);
+      if accepted ~= 1
+        error('ring_bench: a step was rejected on the %s ring', r.name);
+      end
     end
-    threshold = E;
-    ax = ax + fax * stepLength;  ay = ay + fay * stepLength;
-    bx = bx + fbx * stepLength;  by = by + fby * stepLength;
-    rA = sqrt(ax .^ 2 + ay .^ 2);  out = rA > c.aRadiusMax;
-    ax(out) = c.aRadiusMax ./ rA(out) .* ax(out);  ay(out) = c.aRadiusMax ./ rA(out) .* ay(out);
-    rB = sqrt(bx .^ 2 + by .^ 2);  out = rB > c.bRadiusMax;
-    bx(out) = c.bRadiusMax ./ rB(out) .* bx(out);  by(out) = c.bRadiusMax ./ rB(out) .* by(out);
-    ax(left(ax(left) < 0)) = 0;  ax(right(ax(right) > 0)) = 0;
+    plugin_step = min(plugin_step, elapsed / (40 * 1000));
+    mcode_step = min(mcode_step, mcode_steps(r, c, 100));
   end
-  mcode_step = min(mcode_step, toc(started) / mcode_steps);
+  halves = typecast(RING_FORCES_energy(r), 'uint32');  % low half first
+  bits = sprintf('%08x%08x', halves(2), halves(1));
+  printf('%-8s %15.3f us %11.1f us %9.0fx  %s\n', r.name, plugin_step * 1e6, mcode_step * 1e6, ...
+         mcode_step / plugin_step, bits);
 end
-
-printf('RING_RELAX, 1000-step calls:  %8.3f us per step  (%.0f steps/s)\n', ...
-       plugin_step * 1e6, 1 / plugin_step);
-printf('vectorized m-code step:       %8.1f us per step\n', mcode_step * 1e6);
-printf('speed-up per step:            %8.0f x\n', mcode_step / plugin_step);
 printf('RING_RELAX, 0-step call:      %8.3f us per call\n', best_call * 1e6);
 printf('empty MEX file, same call:    %8.3f us per call\n', best_empty * 1e6);
 printf('0-step call / empty call:     %8.2f\n', best_call / best_empty);
+end
+
+% Time per m-code step over `steps` steps from the ring's start: the evaluation, the check of
+% the energy, the move and the projection.
+function t = mcode_steps(r, c, steps)
+ax = r.ax;  ay = r.ay;  bx = r.bx;  by = r.by;
+h = r.stepLength;
+threshold = Inf;
+started = tic;
+for k = 1:steps
+  [E, fax, fay, fbx, fby] = ring_step_mcode(ax, ay, bx, by, c);
+  if E > threshold || isnan(E)
+    error('ring_bench: an m-code step was rejected on the %s ring', r.name);
+  end
+  threshold = E;
+  ax = ax + fax * h;  ay = ay + fay * h;  bx = bx + fbx * h;  by = by + fby * h;
+  % Nodes beyond a radius limit move onto it along their ray; then the half-plane rule.
+  f = min(1, c.aRadiusMax ./ sqrt(ax .* ax + ay .* ay));  ax = ax .* f;  ay = ay .* f;
+  f = min(1, c.bRadiusMax ./ sqrt(bx .* bx + by .* by));  bx = bx .* f;  by = by .* f;
+  ax((ax < 0 & c.leftHalf) | (ax > 0 & c.rightHalf)) = 0;
+end
+t = toc(started) / steps;
+end
+
+% The energy RING_FORCES gives the ring's start.
+function energy = RING_FORCES_energy(r)
+[ax, ay, bx, by] = deal(r.ax * 1, r.ay * 1, r.bx * 1, r.by * 1);
+[~, ~, ~, ~, energy] = RING_FORCES(ax, ay, bx, by, r.coef{:}, 0);
+end
+
+% The three rings of bench/bench_ring.h, built the same way: positions, the coefficients in
+% the force plug-ins' argument order (5 to 22) and the step length.
+function rings = bench_rings()
+[ax, ay, bx, by, aLength, aCopy, tension, ~, u0, bLength, ~, u1, latLength, u2, ...
+ cellArea, u3, enclosed, pair] = RING_SETUP(1, 0.8, [1.5, 0, 0], [1, 1, 1], 3, 2, 0.3, ...
+                                            300, [1, 0]);
+t = 6.283185307179586 * (0:79) / 80;
+a = 1 + 0.01 * sin(3 * t);  b = 1 - 0.015 * cos(2 * t);
+latRest = latLength([80, 1:79]);
+none = zeros(1, 80);
+bench = struct('name', 'bench', 'ax', ax .* a, 'ay', ay .* a, 'bx', bx .* b, 'by', by .* b, ...
+               'stepLength', 5e-4);
+bench.coef = {tension, u0, aLength, none, aCopy, u1, latRest, none, latRest, none, u2, ...
+              bLength, u3, cellArea, pair, enclosed, 1, 1};
+
+% limits: radius limits below the ring's radii, the ring projected onto them once.
+limits = bench;
+limits.name = 'limits';
+limits.coef([17, 18]) = {0.85, 0.78};
+[ax, ay, bx, by] = deal(bench.ax * 1, bench.ay * 1, bench.bx * 1, bench.by * 1);
+[~, ~, ~, ~, ~] = RING_FORCES(ax, ay, bx, by, limits.coef{:}, 0);  % projects arguments 1 to 4 in place
+[limits.ax, limits.ay, limits.bx, limits.by] = deal(ax, ay, bx, by);
+
+% barrier: five B nodes of each window pushed just across their nearest lateral edge's line.
+barrier = bench;
+barrier.name = 'barrier';
+barrier.stepLength = 1e-12;
+state = 2024;  % a 32-bit linear congruential generator, exact in doubles
+for window = 1:2
+  for count = 1:5
+    [state, u] = next_random(state);
+    first = 16 + 30 * (window - 1);
+    i = first + floor(u * 19);          % 0-based node
+    k = i - 1 + 2 * (window - 1);       % its nearest lateral edge: behind it, or ahead
+    [state, u] = next_random(state);  along = 0.5 + 0.4 * u;
+    [state, u] = next_random(state);  d = 0.004 * u;
+    lx = barrier.bx(k + 1) - barrier.ax(k + 1);  ly = barrier.by(k + 1) - barrier.ay(k + 1);
+    len = sqrt(lx * lx + ly * ly);
+    across = d * (3 - 2 * window);      % left of A[k] -> B[k] behind the node, right ahead
+    barrier.bx(i + 1) = barrier.ax(k + 1) + along * lx - across * (ly / len);
+    barrier.by(i + 1) = barrier.ay(k + 1) + along * ly + across * (lx / len);
+  end
+end
+rings = {bench, limits, barrier};
+end
+
+function [state, u] = next_random(state)
+state = mod(state * 69069 + 1, 4294967296);
+u = state / 4294967296;
 end
