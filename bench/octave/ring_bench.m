@@ -39,7 +39,8 @@ for k = 1:numel(rings)
   r = rings{k};
   c = ring_mcode_terms(r.coef);
   % The m-code agrees with RING_FORCES to rounding (the check keeps the comparison honest).
-  [E, fax, fay, fbx, fby] = ring_step_mcode(r.ax, r.ay, r.bx, r.by, c);
+  [E, FX, FY] = ring_step_mcode([r.ax; r.bx], [r.ay; r.by], c);
+  [fax, fay, fbx, fby] = deal(FX(1, :), FY(1, :), FX(2, :), FY(2, :));
   [ax, ay, bx, by] = deal(r.ax * 1, r.ay * 1, r.bx * 1, r.by * 1);
   [gax, gay, gbx, gby, energy] = RING_FORCES(ax, ay, bx, by, r.coef{:}, 0);
   scale = max(abs([gax, gay, gbx, gby]));
@@ -73,23 +74,31 @@ printf('0-step call / empty call:     %8.2f\n', best_call / best_empty);
 end
 
 % Time per m-code step over `steps` steps from the ring's start: the evaluation, the check of
-% the energy, the move and the projection.
+% the energy, the move and the projection, on the ring kept as X = [ax; bx], Y = [ay; by].
 function t = mcode_steps(r, c, steps)
-ax = r.ax;  ay = r.ay;  bx = r.bx;  by = r.by;
+X = [r.ax; r.bx];  Y = [r.ay; r.by];
 h = r.stepLength;
 threshold = Inf;
 started = tic;
 for k = 1:steps
-  [E, fax, fay, fbx, fby] = ring_step_mcode(ax, ay, bx, by, c);
+  [E, FX, FY] = ring_step_mcode(X, Y, c);
   if E > threshold || isnan(E)
     error('ring_bench: an m-code step was rejected on the %s ring', r.name);
   end
   threshold = E;
-  ax = ax + fax * h;  ay = ay + fay * h;  bx = bx + fbx * h;  by = by + fby * h;
-  % Nodes beyond a radius limit move onto it along their ray; then the half-plane rule.
-  f = min(1, c.aRadiusMax ./ sqrt(ax .* ax + ay .* ay));  ax = ax .* f;  ay = ay .* f;
-  f = min(1, c.bRadiusMax ./ sqrt(bx .* bx + by .* by));  bx = bx .* f;  by = by .* f;
-  ax((ax < 0 & c.leftHalf) | (ax > 0 & c.rightHalf)) = 0;
+  X = X + FX * h;  Y = Y + FY * h;
+  % Nodes beyond their contour's radius limit move onto it along their ray (only when some
+  % node may be beyond: r^2 above the squared limit, less a margin for the rounding); then
+  % contour A's half-plane rule.
+  R2 = X .* X + Y .* Y;
+  if any(R2(:) > c.beyondBound(:))
+    f = min(1, c.radiusMax ./ sqrt(R2));  X = X .* f;  Y = Y .* f;
+  end
+  ax = X(1, :);
+  wrong = (ax < 0 & c.leftHalf) | (ax > 0 & c.rightHalf);
+  if any(wrong)
+    X(1, wrong) = 0;
+  end
 end
 t = toc(started) / steps;
 end

@@ -9,8 +9,6 @@ names = {'aTension', 'aStiff1', 'aRest1', 'aStiff2', 'aRest2', 'latStiff1', 'lat
 c = cell2struct(coef(:), names(:), 1);
 c.next = [2:80, 1];  c.prev = [80, 1:79];
 c.shortEdge = 0.06 * c.aRest2;
-c.aStiff1Twice = 2 * c.aStiff1;  c.aStiff2Twice = 2 * c.aStiff2;  c.bStiffTwice = 2 * c.bStiff;
-c.latStiff1Twice = 2 * c.latStiff1;  c.latStiff2Twice = 2 * c.latStiff2;
 % Window nodes (1-based) and their pairs, three per node, nearest lateral edge first.
 w1 = 16:34;  w2 = 46:64;
 c.windowNodes = [w1, w2] + 1;
@@ -23,10 +21,13 @@ c.pairSlopeAmp = pairSign * (500 * c.amp);
 c.ampFinite = isfinite(c.amp);
 c.enclConstant = c.enclCoef(2) * c.enclRest;
 c.pairGather = full(sparse(1:114, c.pairNode, 1, 114, 80));  % pair values onto their nodes
+c.lateral = [-1, 1];  c.both = [1, 1];  c.aMinusB = [1, -1];
 c.contourSign = [1; -1];
 c.halfSign = [0.5; -0.5];
 c.onlyB = [0; 1];
-% The half-plane rule's halves: x >= 0 on nodes 1..40, x <= 0 on 41..80.
+c.radiusMax = [c.aRadiusMax; c.bRadiusMax];
+c.beyondBound = repmat(c.radiusMax .^ 2 * (1 - 1e-12), 1, 80);  % below it no node is beyond
+% The half-plane rule's halves: contour A's x >= 0 on nodes 1..40, x <= 0 on 41..80.
 c.leftHalf = [true(1, 40), false(1, 40)];
 c.rightHalf = ~c.leftHalf;
 end
