@@ -26,7 +26,9 @@ c.contourSign = [1; -1];
 c.halfSign = [0.5; -0.5];
 c.onlyB = [0; 1];
 c.radiusMax = [c.aRadiusMax; c.bRadiusMax];
-c.beyondBound = repmat(c.radiusMax .^ 2 * (1 - 1e-12), 1, 80);  % below it no node is beyond
+bound = c.radiusMax .^ 2 * (1 - 1e-12);  % a squared radius below it is not beyond the limit
+bound(c.radiusMax < 0) = -Inf;             % every node is beyond a negative limit
+c.beyondBound = repmat(bound, 1, 80);
 % The half-plane rule's halves: contour A's x >= 0 on nodes 1..40, x <= 0 on 41..80.
 c.leftHalf = [true(1, 40), false(1, 40)];
 c.rightHalf = ~c.leftHalf;
