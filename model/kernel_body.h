@@ -100,9 +100,7 @@ inline void storeWrapped(double *row, int k, V v)
 // Positions of a ring in wrapped rows.
 struct Positions {
     alignas(32) double ax[SPAN], ay[SPAN], bx[SPAN], by[SPAN];
-    Positions() = default;
-    explicit Positions(const RingState &state) { copyFrom(state); }
-    void copyFrom(const RingState &state)
+    explicit Positions(const RingState &state)
     {
         copyRow(ax, state.ax);
         copyRow(ay, state.ay);
@@ -240,14 +238,15 @@ struct StackCoefficients {
 // Three passes over blocks of LANES consecutive edges, cells or nodes, each formula exactly as
 // the reference writes it:
 //   laterals  the lateral edges' vectors, lengths and quarter terms;
-//   barrier   part (e) of both windows, pair by pair, into rows of energies and forces;
 //   edges     parts (a) to (d) of the edge loop with their energies and forces, a window
-//             node's barrier pairs, the cells' areas, weights and energies, and the cell
-//             loop's shares of cells n - 1 and n on each node n;
-//   finish    the enclosed area's shares of the B forces (they wait for the whole area), the
-//             finiteness of the forces, and for a descent step the move and the projection.
+//             node's barrier pairs, the cells' areas, weights and energies; between its
+//             blocks, part (e), the barrier of both windows, as a pipeline of three stages
+//             (BarrierWindow), so that the barrier's divisions and exponentials overlap the
+//             edge pass's work;
+//   forces    the cell loop's shares of cells n - 1 and n and of the enclosed area (which
+//             waits for the whole area) on each node n, and the forces' finiteness.
 // The energy is summed while the passes run (see EnergySum): the edge pass adds the terms of
-// the block before, the finish pass the cells'.
+// the block before, the force pass the cells'.
 
 // Which of the nodes j..j+LANES-1 of each block j are window nodes, one bit per lane.
 struct WindowLanes {
@@ -571,12 +570,9 @@ struct ForceTerms {
 };
 
 // The cell loop's forces on A[n] and B[n] for n = k..k+LANES-1: the shares of cells n - 1 and
-// n and of the enclosed area, subtracted from what the edge loop left in the arrays; then
-// step(k, fax, fay, fbx, fby) with the final forces. Returns (f - f) summed over the block's
-// forces: 0 when every one is finite, NaN otherwise.
-template <class Step>
-inline V forceBlock(const Positions &P, const Terms &T, const ForceTerms &F, int k,
-                    const RingForces &forces, const Step &step)
+// n and of the enclosed area, subtracted from what the edge loop left in the arrays. Returns
+// (f - f) summed over the block's forces: 0 when every one is finite, NaN otherwise.
+inline V forceBlock(const Positions &P, const Terms &T, const ForceTerms &F, int k, const RingForces &forces)
 {
     const int at = PAD + k;
     V fax = load(forces.fax + k), fay = load(forces.fay + k);
@@ -600,17 +596,9 @@ inline V forceBlock(const Positions &P, const Terms &T, const ForceTerms &F, int
     store(forces.fay + k, fay);
     store(forces.fbx + k, fbx);
     store(forces.fby + k, fby);
-    step(k, fax, fay, fbx, fby);
     return ((fax - fax) + (fay - fay)) + ((fbx - fbx) + (fby - fby));
 }
 
-// What an evaluation alone does with the final forces: nothing more.
-struct NoStep {
-    void operator()(int, V, V, V, V) const {}
-};
-
-// The whole evaluation; then step(k, fax, fay, fbx, fby) for each block of final forces.
-// Tells whether every force is finite.
 // The edge pass over blocks from..to-1, and the sums that follow it a block behind: the
 // energy of each block's nodes and its enclosed-area terms.
 template <class Coefficients>
@@ -642,9 +630,10 @@ struct EdgePass {
     }
 };
 
-template <class Coefficients, class Step>
+// The whole evaluation. Tells whether every force is finite.
+template <class Coefficients>
 RING_FORCE_INLINE bool evaluateAt(const Positions &P, const RingParameters &p, const Coefficients &c,
-                       const RingForces &forces, const RingMeasures *measured, const Step &step)
+                                  const RingForces &forces, const RingMeasures *measured)
 {
     Terms T;
     EnergySum energy;
@@ -672,7 +661,7 @@ RING_FORCE_INLINE bool evaluateAt(const Positions &P, const RingParameters &p, c
     const ForceTerms F = {V(0.5), V((S - p.enclRest[0]) * p.enclCoef[0]), V(p.enclCoef[1])};
     V notFinite(0.0);
     for (int k = 0; k < RING_NODES; k += LANES) {
-        notFinite = notFinite + forceBlock(P, T, F, k, forces, step);
+        notFinite = notFinite + forceBlock(P, T, F, k, forces);
         energy.cells(T, k);
     }
     *forces.energy = energy.E;
@@ -688,7 +677,7 @@ void evaluate(const RingState &state, const RingParameters &parameters, const Ri
               const RingMeasures *measured)
 {
     const Positions P(state);
-    evaluateAt(P, parameters, CallerCoefficients{parameters}, forces, measured, NoStep());
+    evaluateAt(P, parameters, CallerCoefficients{parameters}, forces, measured);
 }
 
 // ---- Projection ---------------------------------------------------------------------------
@@ -752,30 +741,22 @@ void project(const RingState &state, const RingParameters &parameters)
 
 // ---- Relaxation ---------------------------------------------------------------------------
 
-// A descent step's move and projection of nodes k..k+LANES-1, from the positions P to the
-// positions `next` (wrapped rows), as soon as the evaluation has their final forces.
-struct MoveStep {
-    const Positions &P;
-    Positions &next;
-    V h;
-    RadiusLimits limits;
-    void operator()(int k, V fax, V fay, V fbx, V fby) const
-    {
-        const int at = PAD + k;
-        V x = load(P.ax + at) + fax * h, y = load(P.ay + at) + fay * h;
-        V u = load(P.bx + at) + fbx * h, v = load(P.by + at) + fby * h;
-        projectLanes(x, y, u, v, k, limits);
-        storeWrapped(next.ax, k, x);
-        storeWrapped(next.ay, k, y);
-        storeWrapped(next.bx, k, u);
-        storeWrapped(next.by, k, v);
-    }
-};
+// A descent step's move and projection of nodes k..k+LANES-1 in place in the wrapped rows, from
+// the step's forces in the caller's arrays.
+inline void moveBlock(Positions &P, const RingForces &forces, int k, V h, const RadiusLimits &limits)
+{
+    const int at = PAD + k;
+    V x = load(P.ax + at) + load(forces.fax + k) * h, y = load(P.ay + at) + load(forces.fay + k) * h;
+    V u = load(P.bx + at) + load(forces.fbx + k) * h, v = load(P.by + at) + load(forces.fby + k) * h;
+    projectLanes(x, y, u, v, k, limits);
+    storeWrapped(P.ax, k, x);
+    storeWrapped(P.ay, k, y);
+    storeWrapped(P.bx, k, u);
+    storeWrapped(P.by, k, v);
+}
 
-// The descent works on the ring in two sets of wrapped rows on the stack, the ring and the
-// ring a step on, and leaves it in the caller's arrays when it returns; the forces and the
-// energy go to the caller's arrays every step. The step is taken into the second set while
-// the evaluation finishes, and kept only when the step is accepted.
+// The descent works on the ring in wrapped rows on the stack and leaves it in the caller's
+// arrays when it returns; the forces and the energy go to the caller's arrays every step.
 void relax(const RingState &state, const RingParameters &parameters, double stepLength,
            double stepCount, double *energy, const RingForces &forces, double *accepted,
            double *acceptedSteps)
@@ -784,9 +765,8 @@ void relax(const RingState &state, const RingParameters &parameters, double step
     if (acceptedSteps) *acceptedSteps = 0.0;
     if (!(stepCount > 0.0)) return;  // no step: nothing is read or written
     const RingForces stepForces = {forces.fax, forces.fay, forces.fbx, forces.fby, energy};
-    Positions rows[2];
-    rows[0].copyFrom(state);
-    int current = 0;
+    Positions P(state);
+    const V h(stepLength);
     const RadiusLimits limits = radiusLimits(parameters);
     const StackCoefficients coefficients(parameters);
     double threshold = *energy;
@@ -794,20 +774,18 @@ void relax(const RingState &state, const RingParameters &parameters, double step
     double moved = 0.0;  // steps that moved the ring
     while (stepCount > counter) {  // NaN ends the loop too
         counter = counter + 1.0;
-        const Positions &P = rows[current];
-        const bool finiteForces =
-            evaluateAt(P, parameters, coefficients, stepForces, nullptr, MoveStep{P, rows[1 - current], V(stepLength), limits});
+        const bool finiteForces = evaluateAt(P, parameters, coefficients, stepForces, nullptr);
         // An equal energy passes, and so does a NaN threshold; a NaN energy or a non-finite
         // force fails, so that a broken step never moves NaN into the caller's ring.
         if (*energy > threshold || *energy != *energy || !finiteForces) {
             *accepted = 0.0;
             break;
         }
-        current = 1 - current;
+        for (int k = 0; k < RING_NODES; k += LANES) moveBlock(P, forces, k, h, limits);
         moved = moved + 1.0;
         threshold = *energy;
     }
-    rows[current].storeTo(state);
+    P.storeTo(state);
     if (acceptedSteps) *acceptedSteps = moved;
 }
 
