@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Runs scripts/check-portable on each snippet of a table and checks what it reports. Each line
-# of the table is what must be reported (a piece of the finding's text) or "ok" (nothing), a
-# tab, the file the snippet is written to (relative, as the checker takes it from the top
-# folder), a tab, and the snippet, with "\n" between its lines; lines starting with # are
-# notes. A bad snippet must give exactly one finding, that one; a good one none.
-#   tests/portability/check_cases.sh scripts/check-portable tests/portability/cases.txt
+# Runs a source checker (scripts/check-portable, scripts/check-mcode) on each snippet of a
+# table and checks what it reports. Each line of the table is what must be reported (a piece
+# of the finding's text) or "ok" (nothing), a tab, the file the snippet is written to
+# (relative, as the checker takes it from the top folder), a tab, and the snippet, with "\n"
+# between its lines; lines starting with # are notes. A bad snippet must give exactly one
+# finding, that one; a good one none.
+#   tests/support/check_cases.sh scripts/check-portable tests/portability/cases.txt
 set -euo pipefail
 checker=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 table=$2
