@@ -11,6 +11,11 @@
 #include <math.h>
 #include <string.h>
 
+#include <atomic>
+#include <system_error>
+#include <thread>
+#include <vector>
+
 namespace layer {
 
 namespace {
@@ -259,6 +264,30 @@ void descend(RingKernel kernel, const RingState &ring, const RingParameters &par
             run.finish(DESCENT_STEPS, trace);
         }
     }
+}
+
+int descendRings(RingKernel kernel, DescentRing *rings, size_t count, int threads)
+{
+    std::atomic<size_t> next(0);
+    const auto work = [&] {
+        for (size_t k = next++; k < count; k = next++) {
+            DescentRing &r = rings[k];
+            descend(kernel, r.ring, r.parameters, r.forces, r.d, r.budget, nullptr, 0);
+        }
+    };
+    const size_t wanted = threads < 1 ? 1 : static_cast<size_t>(threads) < count ? static_cast<size_t>(threads) : count;
+    std::vector<std::thread> others;
+    others.reserve(wanted > 1 ? wanted - 1 : 0);  // before any thread starts: no throw after it
+    for (size_t t = 1; t < wanted; ++t) {
+        try {
+            others.emplace_back(work);
+        } catch (const std::system_error &) {
+            break;
+        }
+    }
+    work();
+    for (std::thread &t : others) t.join();
+    return static_cast<int>(others.size()) + 1;
 }
 
 }  // namespace layer

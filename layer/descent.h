@@ -81,6 +81,23 @@ void descend(RingKernel kernel, const RingState &ring, const RingParameters &par
              const RingForces &forces, Descent &d, double budget, DescentTrace *trace,
              size_t traceLimit);
 
+// One ring of a batch: the ring (moved in place), its coefficients, its forces' storage, its
+// run, and the most steps it may take in this slice.
+struct DescentRing {
+    RingState ring;
+    RingParameters parameters;
+    RingForces forces;
+    Descent d;
+    double budget;
+};
+
+// descend, with no trace, on each of `count` rings, spread over up to `threads` threads (the
+// calling thread one of them): each free thread takes the next ring. A ring's results are
+// those descend gives it alone, whatever the threads and the order the rings finish in; the
+// rings must not share storage they write. Threads that cannot be started leave their share
+// to the others. Returns the threads that ran.
+int descendRings(RingKernel kernel, DescentRing *rings, size_t count, int threads);
+
 // The largest absolute force component, NaN when any is NaN.
 double largestForce(const RingForces &forces);
 

@@ -8,7 +8,6 @@
 #include <string.h>
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 namespace layer {
@@ -129,16 +128,25 @@ const char *const RING_FIELDS[4] = {"ax", "ay", "bx", "by"};
 
 Ring checkRing(const char *caller, const mxArray *ring)
 {
-    if (!ring || !mxIsStruct(ring) || mxGetNumberOfElements(ring) != 1 ||
-        mxGetFieldNumber(ring, "ax") < 0 || mxGetFieldNumber(ring, "ay") < 0 ||
-        mxGetFieldNumber(ring, "bx") < 0 || mxGetFieldNumber(ring, "by") < 0)
+    if (!ring || !mxIsStruct(ring) || mxGetNumberOfElements(ring) != 1)
         refuse("badRing", caller,
                "the ring must be a struct with fields ax, ay, bx and by, 80 elements each; "
                "received %s.",
                received(ring).c_str());
+    return checkRingAt(caller, ring, 0);
+}
+
+Ring checkRingAt(const char *caller, const mxArray *rings, size_t element)
+{
+    if (mxGetFieldNumber(rings, "ax") < 0 || mxGetFieldNumber(rings, "ay") < 0 ||
+        mxGetFieldNumber(rings, "bx") < 0 || mxGetFieldNumber(rings, "by") < 0)
+        refuse("badRing", caller,
+               "the ring must be a struct with fields ax, ay, bx and by, 80 elements each; "
+               "received %s.",
+               received(rings).c_str());
     Ring r;
     for (int k = 0; k < 4; ++k) {
-        const mxArray *v = mxGetField(ring, 0, RING_FIELDS[k]);
+        const mxArray *v = mxGetField(rings, element, RING_FIELDS[k]);
         if (!v || !isRealDouble(v) || mxGetNumberOfElements(v) != RING_NODES || !isVector(v))
             refuse("badRing", caller, "ring.%s must be a real double vector of 80 elements; received %s.",
                    RING_FIELDS[k], received(v).c_str());
@@ -152,29 +160,36 @@ RingState ringStateOf(double *const data[4]) { return {data[0], data[1], data[2]
 
 mxArray *ringLike(const mxArray *ring, mxArray *const coordinates[4])
 {
-    const int count = mxGetNumberOfFields(ring);
-    enum { MOST_FIELDS = 64 };
-    const char *few[MOST_FIELDS];
-    std::unique_ptr<const char *[]> names;
-    const char **list = few;
-    if (count > MOST_FIELDS) {
-        names.reset(new const char *[count]);
-        list = names.get();
-    }
-    for (int k = 0; k < count; ++k) list[k] = mxGetFieldNameByNumber(ring, k);
-    mxArray *out = newStruct(list, count);
+    mxArray *out = newStructMatrix(ring, 1, 1);
+    fillRing(out, 0, ring, 0, coordinates);
+    return out;
+}
+
+void fillRing(mxArray *out, size_t element, const mxArray *rings, size_t from,
+              mxArray *const coordinates[4])
+{
+    const int count = mxGetNumberOfFields(rings);
     for (int k = 0; k < count; ++k) {
+        const char *name = mxGetFieldNameByNumber(rings, k);
         int which = -1;
         for (int c = 0; c < 4; ++c)
-            if (strcmp(list[k], RING_FIELDS[c]) == 0) which = c;
+            if (coordinates && strcmp(name, RING_FIELDS[c]) == 0) which = c;
         if (which >= 0) {
-            setField(out, list[k], coordinates[which]);
+            mxSetField(out, element, name, coordinates[which]);
         } else {
-            const mxArray *v = mxGetField(ring, 0, list[k]);
-            if (v) setField(out, list[k], mxDuplicateArray(v));
+            const mxArray *v = mxGetField(rings, from, name);
+            if (v) mxSetField(out, element, name, mxDuplicateArray(v));
         }
     }
-    return out;
+}
+
+mxArray *newStructMatrix(const mxArray *like, size_t rows, size_t columns)
+{
+    const int count = mxGetNumberOfFields(like);
+    std::vector<const char *> names(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k) names[k] = mxGetFieldNameByNumber(like, k);
+    return mxCreateStructMatrix(static_cast<mwSize>(rows), static_cast<mwSize>(columns), count,
+                                names.data());
 }
 
 // ---- Coefficients ----------------------------------------------------------------------------
@@ -255,6 +270,26 @@ void takeValues(const char *caller, const mxArray *const *values, Coefficients &
     }
 }
 
+// The values of element `element` of a struct (array) of coefficients, by name.
+void structValues(const char *caller, const mxArray *s, size_t element, const mxArray **values)
+{
+    const int fields = mxGetNumberOfFields(s);
+    bool exact = fields == COEFFICIENTS;
+    for (int c = 0; c < COEFFICIENTS && exact; ++c) {
+        exact = mxGetFieldNumber(s, COEFFICIENT_NAMES[c]) >= 0;
+        if (exact) values[c] = mxGetField(s, element, COEFFICIENT_NAMES[c]);
+    }
+    if (!exact) {
+        std::vector<std::string> given;
+        std::vector<const mxArray *> givenValues;
+        for (int k = 0; k < fields; ++k) {
+            given.push_back(mxGetFieldNameByNumber(s, k));
+            givenValues.push_back(mxGetField(s, element, given.back().c_str()));
+        }
+        matchNames(caller, given, givenValues, values);
+    }
+}
+
 }  // namespace
 
 void checkCoefficients(const char *caller, const mxArray *const *arguments, int count, int before,
@@ -262,22 +297,7 @@ void checkCoefficients(const char *caller, const mxArray *const *arguments, int 
 {
     const mxArray *values[COEFFICIENTS];
     if (count == 1 && mxIsStruct(arguments[0]) && mxGetNumberOfElements(arguments[0]) == 1) {
-        const mxArray *s = arguments[0];
-        const int fields = mxGetNumberOfFields(s);
-        bool exact = fields == COEFFICIENTS;
-        for (int c = 0; c < COEFFICIENTS && exact; ++c) {
-            exact = mxGetFieldNumber(s, COEFFICIENT_NAMES[c]) >= 0;
-            if (exact) values[c] = mxGetField(s, 0, COEFFICIENT_NAMES[c]);
-        }
-        if (!exact) {
-            std::vector<std::string> given;
-            std::vector<const mxArray *> givenValues;
-            for (int k = 0; k < fields; ++k) {
-                given.push_back(mxGetFieldNameByNumber(s, k));
-                givenValues.push_back(mxGetField(s, 0, given.back().c_str()));
-            }
-            matchNames(caller, given, givenValues, values);
-        }
+        structValues(caller, arguments[0], 0, values);
     } else if (count == 1) {
         refuse("badCoefficients", caller,
                "the coefficients must be a struct or name-value pairs (see ringmech.coefficients); "
@@ -313,6 +333,13 @@ void checkCoefficientStruct(const char *caller, const mxArray *coefficients, Coe
     checkCoefficients(caller, &coefficients, 1, 1, out);
 }
 
+void checkCoefficientStructAt(const char *caller, const mxArray *sets, size_t element, Coefficients &out)
+{
+    const mxArray *values[COEFFICIENTS];
+    structValues(caller, sets, element, values);
+    takeValues(caller, values, out);
+}
+
 RingParameters parametersOf(const Coefficients &c)
 {
     return ringParametersFrom(c.values);
@@ -321,13 +348,18 @@ RingParameters parametersOf(const Coefficients &c)
 mxArray *coefficientStruct(const Coefficients &c)
 {
     mxArray *s = newStruct(COEFFICIENT_NAMES, COEFFICIENTS);
+    fillCoefficients(s, 0, c);
+    return s;
+}
+
+void fillCoefficients(mxArray *sets, size_t element, const Coefficients &c)
+{
     for (int k = 0; k < COEFFICIENTS; ++k) {
         const size_t n = c.counts[k] == 1 ? COEFFICIENT_ELEMENTS[k] : c.counts[k];
         mxArray *row = newMatrix(1, n);
         memcpy(mxGetPr(row), c.values[k], n * sizeof(double));
-        setField(s, COEFFICIENT_NAMES[k], row);
+        mxSetField(sets, element, COEFFICIENT_NAMES[k], row);
     }
-    return s;
 }
 
 // ---- Options -----------------------------------------------------------------------------------
@@ -362,6 +394,135 @@ void readOptions(const char *caller, const char *const *names, int count,
         }
         values[match] = arguments[k + 1];
     }
+}
+
+// ---- ringmech.relax's options ---------------------------------------------------------------
+
+namespace {
+
+const char *const RELAX_OPTIONS[] = {"StepLength",     "Steps",      "Energy",      "Halvings",
+                                     "ForceTolerance", "CheckEvery", "RecordEvery", "RecordRings",
+                                     "Threads"};
+enum {
+    O_STEP_LENGTH,
+    O_STEPS,
+    O_ENERGY,
+    O_HALVINGS,
+    O_TOLERANCE,
+    O_CHECK_EVERY,
+    O_RECORD_EVERY,
+    O_RECORD_RINGS,
+    O_THREADS,
+    O_COUNT
+};
+
+bool whole(double x) { return x < HUGE_VAL && floor(x) == x; }
+
+// One option's values: one for every ring, or one per ring in a batch.
+struct Values {
+    const double *p;
+    size_t n;
+    double operator[](size_t ring) const { return p[n == 1 ? 0 : ring]; }
+};
+
+}  // namespace
+
+std::vector<Descent> readRelaxOptions(const char *caller, const mxArray *const *arguments, int count,
+                                      size_t rings, double *threads)
+{
+    const bool batch = threads != nullptr;
+    if (!batch) rings = 1;
+    const mxArray *v[O_COUNT];
+    readOptions(caller, RELAX_OPTIONS, O_COUNT, arguments, count, 2, v);
+    const auto bad = [&](int option, const char *what) {
+        refuse("badOption", caller, "'%s' must be %s; received %s.", RELAX_OPTIONS[option], what,
+               received(v[option]).c_str());
+    };
+    if (!v[O_STEP_LENGTH] || !v[O_STEPS]) {
+        std::string given;
+        for (int o = 0; o < O_COUNT; ++o)
+            if (v[o]) given += (given.empty() ? "only '" : ", '") + std::string(RELAX_OPTIONS[o]) + "'";
+        refuse("missingOption", caller, "the options 'StepLength' and 'Steps' are required; received %s.",
+               given.empty() ? "no options" : given.c_str());
+    }
+    const auto scalar = [&](int o) { return isRealScalar(v[o]) ? mxGetPr(v[o])[0] : NAN; };
+    // An option that a batch may give per ring: its values, each passing `ok`.
+    std::string perRing;
+    const auto values = [&](int o, const char *what, bool (*ok)(double)) {
+        const mxArray *a = v[o];
+        const size_t n = a && isRealDouble(a) ? mxGetNumberOfElements(a) : 0;
+        bool fine = n == 1 || (batch && n == rings && n > 0 && isVector(a));
+        for (size_t k = 0; fine && k < n; ++k) fine = ok(mxGetPr(a)[k]);
+        if (!fine) {
+            perRing = std::string(what) +
+                      (batch ? ", or a vector of one such value per ring (" + std::to_string(rings) + ")" : "");
+            bad(o, perRing.c_str());
+        }
+        return Values{mxGetPr(a), n};
+    };
+    const Values h = values(O_STEP_LENGTH, "a positive finite real double scalar",
+                            [](double x) { return x > 0.0 && x < HUGE_VAL; });
+    const Values steps = values(O_STEPS, "a whole number >= 0 or Inf",
+                                [](double x) { return x >= 0.0 && (whole(x) || x == HUGE_VAL); });
+    const double inf = HUGE_VAL;
+    Values energy = {&inf, 1};
+    if (v[O_ENERGY]) energy = values(O_ENERGY, "a real double scalar", [](double) { return true; });
+    double halvings = 0.0;
+    if (v[O_HALVINGS]) {
+        halvings = scalar(O_HALVINGS);
+        if (!(isRealScalar(v[O_HALVINGS]) && halvings >= 0.0 && whole(halvings)))
+            bad(O_HALVINGS, "a whole number >= 0");
+    }
+    double tolerance = NAN;
+    if (v[O_TOLERANCE]) {
+        tolerance = scalar(O_TOLERANCE);
+        if (!(isRealScalar(v[O_TOLERANCE]) && tolerance >= 0.0)) bad(O_TOLERANCE, "a real double scalar >= 0");
+    }
+    double every = 100.0;
+    if (v[O_CHECK_EVERY]) {
+        if (!v[O_TOLERANCE])
+            refuse("badOption", caller,
+                   "'CheckEvery' applies only together with 'ForceTolerance', which was not given.");
+        every = scalar(O_CHECK_EVERY);
+        if (!(isRealScalar(v[O_CHECK_EVERY]) && every > 0.0 && whole(every))) bad(O_CHECK_EVERY, "a whole number > 0");
+    }
+    if (batch && (v[O_RECORD_EVERY] || v[O_RECORD_RINGS]))
+        refuse("badOption", caller,
+               "'%s' records the run of one ring, not of a batch; relax the ring to record on its own.",
+               RELAX_OPTIONS[v[O_RECORD_EVERY] ? O_RECORD_EVERY : O_RECORD_RINGS]);
+    double recordEvery = 0.0;
+    if (v[O_RECORD_EVERY]) {
+        recordEvery = scalar(O_RECORD_EVERY);
+        if (!(isRealScalar(v[O_RECORD_EVERY]) && recordEvery >= 1.0 && whole(recordEvery)))
+            bad(O_RECORD_EVERY, "a whole number >= 1");
+    }
+    bool recordRings = false;
+    if (v[O_RECORD_RINGS]) {
+        const mxArray *r = v[O_RECORD_RINGS];
+        const bool flag = mxGetNumberOfElements(r) == 1 && !mxIsSparse(r) &&
+                          (mxIsLogical(r) || (isRealScalar(r) && (mxGetPr(r)[0] == 0.0 || mxGetPr(r)[0] == 1.0)));
+        if (!flag) bad(O_RECORD_RINGS, "true or false");
+        recordRings = mxGetScalar(r) != 0.0;
+        if (!v[O_RECORD_EVERY])
+            refuse("badOption", caller,
+                   "'RecordRings' applies only together with 'RecordEvery', which was not given.");
+        if (recordRings && steps[0] == HUGE_VAL)
+            refuse("badOption", caller,
+                   "'RecordRings' needs a finite 'Steps': the rings of a run without end would "
+                   "fill the memory.");
+    }
+    if (v[O_THREADS]) {
+        const double t = scalar(O_THREADS);
+        if (!(isRealScalar(v[O_THREADS]) && t >= 1.0 && whole(t))) bad(O_THREADS, "a whole number >= 1");
+        if (threads) *threads = t;
+    } else if (threads) {
+        *threads = 1.0;
+    }
+    std::vector<Descent> runs;
+    runs.reserve(rings);
+    for (size_t k = 0; k < rings; ++k)
+        runs.push_back(descentStart(h[k], steps[k], energy[k], halvings, tolerance, every, recordEvery, recordRings));
+    return runs;
 }
 
 // ---- Results -----------------------------------------------------------------------------------

@@ -9,6 +9,9 @@
 #include <new>
 #include <string>
 
+#include <vector>
+
+#include "descent.h"
 #include "mex.h"
 #include "ring.h"
 
@@ -41,6 +44,8 @@ struct Ring {
 };
 // A null ring (a struct's field that was never set) is refused too.
 Ring checkRing(const char *caller, const mxArray *ring);
+// The same checks of element `element` of a struct array of rings.
+Ring checkRingAt(const char *caller, const mxArray *rings, size_t element);
 RingState ringStateOf(double *const data[4]);
 
 // The 18 coefficients, in the order RING_FORCES takes them, and how many elements each has.
@@ -63,9 +68,13 @@ void checkCoefficients(const char *caller, const mxArray *const *arguments, int 
 // A coefficient set given as the struct argument of ringmech.forces or ringmech.relax (or
 // null: an unset field of a run, refused).
 void checkCoefficientStruct(const char *caller, const mxArray *coefficients, Coefficients &out);
+// The same checks of element `element` of a struct array of coefficient sets.
+void checkCoefficientStructAt(const char *caller, const mxArray *sets, size_t element, Coefficients &out);
 RingParameters parametersOf(const Coefficients &c);
 // The set as a struct of 1xN rows, each scalar expanded, fields in the order above.
 mxArray *coefficientStruct(const Coefficients &c);
+// The same in element `element` of a struct array with the 18 fields.
+void fillCoefficients(mxArray *sets, size_t element, const Coefficients &c);
 
 // Reads name-value options (names matched without regard to case, a later pair over an
 // earlier one): values[k] is the value given for names[k], or null.
@@ -74,6 +83,15 @@ void readOptions(const char *caller, const char *const *names, int count,
 
 // A real double scalar, non-sparse: the checks the options make.
 bool isRealScalar(const mxArray *value);
+
+// The options of ringmech.relax (arguments[0 .. count-1], after the ring and the
+// coefficients), checked in the order it has always checked them: one run per ring. With
+// `threads` null, one ring's run. Else a batch of `rings` rings: 'StepLength', 'Steps' and
+// 'Energy' may give one value per ring (a vector of `rings`), 'RecordEvery' and
+// 'RecordRings' are refused, and *threads receives 'Threads' (default 1). A single ring's
+// call accepts 'Threads' too and has no use for it.
+std::vector<Descent> readRelaxOptions(const char *caller, const mxArray *const *arguments, int count,
+                                      size_t rings, double *threads);
 
 // ---- Results ---------------------------------------------------------------------------------
 
@@ -85,6 +103,12 @@ mxArray *newStruct(const char *const *names, int count);
 void setField(mxArray *s, const char *name, mxArray *value);
 // A copy of `ring` (every field, in its order) whose ax, ay, bx, by are `coordinates`.
 mxArray *ringLike(const mxArray *ring, mxArray *const coordinates[4]);
+// A struct array of rows x columns elements with the fields of `like`, unset.
+mxArray *newStructMatrix(const mxArray *like, size_t rows, size_t columns);
+// Sets element `element` of `out` (fields of `rings`) to element `from` of `rings` with its
+// ax, ay, bx, by replaced by `coordinates`, or with every field copied when that is null.
+void fillRing(mxArray *out, size_t element, const mxArray *rings, size_t from,
+              mxArray *const coordinates[4]);
 
 // ---- runEntry ----------------------------------------------------------------------------
 // The body runs in a try block, so that a refusal anywhere in it becomes the `failure` result

@@ -24,101 +24,10 @@ const char *const CALLER = "ringmech.relax";
 
 enum { ringmech_layer_relax_RESULTS(RING_OUT_POSITION) OUT_COUNT };  // interfaces.h
 
-const char *const OPTION_NAMES[] = {"StepLength",     "Steps",      "Energy",      "Halvings",
-                                    "ForceTolerance", "CheckEvery", "RecordEvery", "RecordRings"};
-enum {
-    O_STEP_LENGTH,
-    O_STEPS,
-    O_ENERGY,
-    O_HALVINGS,
-    O_TOLERANCE,
-    O_CHECK_EVERY,
-    O_RECORD_EVERY,
-    O_RECORD_RINGS,
-    O_COUNT
-};
-
 // Steps per slice: about a tenth of a second on one core of a current x86-64 machine.
 const double SLICE_STEPS = 65536.0;
 // Recorded rings per slice (80 x 4 doubles each), so that a slice's trace stays small.
 const size_t SLICE_RINGS = 4096;
-
-[[noreturn]] void badOption(int option, const char *what, const mxArray *value)
-{
-    refuse("badOption", CALLER, "'%s' must be %s; received %s.", OPTION_NAMES[option], what,
-           received(value).c_str());
-}
-
-bool whole(double x) { return x < HUGE_VAL && floor(x) == x; }
-
-// The options of a first call, checked in the order ringmech.relax has always checked them.
-Descent readRun(const mxArray *const *arguments, int count)
-{
-    const mxArray *v[O_COUNT];
-    readOptions(CALLER, OPTION_NAMES, O_COUNT, arguments, count, 2, v);
-    if (!v[O_STEP_LENGTH] || !v[O_STEPS]) {
-        std::string given;
-        for (int o = 0; o < O_COUNT; ++o)
-            if (v[o]) given += (given.empty() ? "only '" : ", '") + std::string(OPTION_NAMES[o]) + "'";
-        refuse("missingOption", CALLER, "the options 'StepLength' and 'Steps' are required; received %s.",
-               given.empty() ? "no options" : given.c_str());
-    }
-    const auto scalar = [&](int o) { return isRealScalar(v[o]) ? mxGetPr(v[o])[0] : NAN; };
-    const double h = scalar(O_STEP_LENGTH);
-    if (!(isRealScalar(v[O_STEP_LENGTH]) && h > 0.0 && h < HUGE_VAL))
-        badOption(O_STEP_LENGTH, "a positive finite real double scalar", v[O_STEP_LENGTH]);
-    const double steps = scalar(O_STEPS);
-    if (!(isRealScalar(v[O_STEPS]) && steps >= 0.0 && (whole(steps) || steps == HUGE_VAL)))
-        badOption(O_STEPS, "a whole number >= 0 or Inf", v[O_STEPS]);
-    double energy = HUGE_VAL;
-    if (v[O_ENERGY]) {
-        if (!isRealScalar(v[O_ENERGY])) badOption(O_ENERGY, "a real double scalar", v[O_ENERGY]);
-        energy = scalar(O_ENERGY);
-    }
-    double halvings = 0.0;
-    if (v[O_HALVINGS]) {
-        halvings = scalar(O_HALVINGS);
-        if (!(isRealScalar(v[O_HALVINGS]) && halvings >= 0.0 && whole(halvings)))
-            badOption(O_HALVINGS, "a whole number >= 0", v[O_HALVINGS]);
-    }
-    double tolerance = NAN;
-    if (v[O_TOLERANCE]) {
-        tolerance = scalar(O_TOLERANCE);
-        if (!(isRealScalar(v[O_TOLERANCE]) && tolerance >= 0.0))
-            badOption(O_TOLERANCE, "a real double scalar >= 0", v[O_TOLERANCE]);
-    }
-    double every = 100.0;
-    if (v[O_CHECK_EVERY]) {
-        if (!v[O_TOLERANCE])
-            refuse("badOption", CALLER,
-                   "'CheckEvery' applies only together with 'ForceTolerance', which was not given.");
-        every = scalar(O_CHECK_EVERY);
-        if (!(isRealScalar(v[O_CHECK_EVERY]) && every > 0.0 && whole(every)))
-            badOption(O_CHECK_EVERY, "a whole number > 0", v[O_CHECK_EVERY]);
-    }
-    double recordEvery = 0.0;
-    if (v[O_RECORD_EVERY]) {
-        recordEvery = scalar(O_RECORD_EVERY);
-        if (!(isRealScalar(v[O_RECORD_EVERY]) && recordEvery >= 1.0 && whole(recordEvery)))
-            badOption(O_RECORD_EVERY, "a whole number >= 1", v[O_RECORD_EVERY]);
-    }
-    bool rings = false;
-    if (v[O_RECORD_RINGS]) {
-        const mxArray *r = v[O_RECORD_RINGS];
-        const bool flag = mxGetNumberOfElements(r) == 1 && !mxIsSparse(r) &&
-                          (mxIsLogical(r) || (isRealScalar(r) && (mxGetPr(r)[0] == 0.0 || mxGetPr(r)[0] == 1.0)));
-        if (!flag) badOption(O_RECORD_RINGS, "true or false", r);
-        rings = mxGetScalar(r) != 0.0;
-        if (!v[O_RECORD_EVERY])
-            refuse("badOption", CALLER,
-                   "'RecordRings' applies only together with 'RecordEvery', which was not given.");
-        if (rings && steps == HUGE_VAL)
-            refuse("badOption", CALLER,
-                   "'RecordRings' needs a finite 'Steps': the rings of a run without end would "
-                   "fill the memory.");
-    }
-    return descentStart(h, steps, energy, halvings, tolerance, every, recordEvery, rings);
-}
 
 // A run handed back by the .m file: a struct of exactly the fields ring, coef and state.
 bool isRun(int nrhs, const mxArray *prhs[])
@@ -187,7 +96,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
                        "an unfinished run must come back as the previous slice returned it; "
                        "received a state that is not one.");
         } else {
-            d = readRun(prhs + 2, nrhs - 2);
+            d = readRelaxOptions(CALLER, prhs + 2, nrhs - 2, 0, nullptr)[0];
         }
 
         // The run works on copies: nothing of the caller's is written.

@@ -85,6 +85,8 @@
 #define ringmech_layer_forces_RESULTS(X) X(forces) X(energy) X(projected) X(failure)
 #define ringmech_layer_relax_ARGUMENTS(READ, WRITTEN) READ(ring, 0) READ(coef, 0) READ(options, 0)
 #define ringmech_layer_relax_RESULTS(X) X(ring) X(info)
+#define ringmech_layer_relax_batch_ARGUMENTS(READ, WRITTEN) READ(ring, 0) READ(coef, 0) READ(options, 0)
+#define ringmech_layer_relax_batch_RESULTS(X) X(ring) X(info) X(run) X(failure)
 #define ringmech_layer_measure_ARGUMENTS(READ, WRITTEN) READ(ring, 0)
 #define ringmech_layer_measure_RESULTS(X) X(m) X(failure)
 #define ringmech_layer_inspect_ARGUMENTS(READ, WRITTEN) READ(ring, 0) READ(coef, 0) READ(options, 0)
@@ -132,6 +134,7 @@ RING_ENTRY_TABLES(ringmech_layer_setup, RING_LAYER_HOST_FUNCTIONS, false)
 RING_ENTRY_TABLES(ringmech_layer_coefficients, RING_LAYER_HOST_FUNCTIONS, false)
 RING_ENTRY_TABLES(ringmech_layer_forces, RING_LAYER_HOST_FUNCTIONS, false)
 RING_ENTRY_TABLES(ringmech_layer_relax, RING_LAYER_HOST_FUNCTIONS, false)
+RING_ENTRY_TABLES(ringmech_layer_relax_batch, RING_LAYER_HOST_FUNCTIONS, false)
 RING_ENTRY_TABLES(ringmech_layer_measure, RING_LAYER_HOST_FUNCTIONS, false)
 RING_ENTRY_TABLES(ringmech_layer_inspect, RING_LAYER_HOST_FUNCTIONS, false)
 
@@ -141,8 +144,8 @@ inline constexpr const Interface *RING_INTERFACES[] = {
     &RING_MEASURE_INTERFACE,          &RING_SETUP_INTERFACE,
     &ringmech_relax_INTERFACE,        &ringmech_layer_setup_INTERFACE,
     &ringmech_layer_coefficients_INTERFACE, &ringmech_layer_forces_INTERFACE,
-    &ringmech_layer_relax_INTERFACE,  &ringmech_layer_measure_INTERFACE,
-    &ringmech_layer_inspect_INTERFACE};
+    &ringmech_layer_relax_INTERFACE,  &ringmech_layer_relax_batch_INTERFACE,
+    &ringmech_layer_measure_INTERFACE, &ringmech_layer_inspect_INTERFACE};
 
 // Positions in a gateway: IN_<argument> and OUT_<result>, then IN_COUNT and OUT_COUNT, for
 // `entry` (use inside the gateway's own namespace).

@@ -93,6 +93,11 @@ function [ring, info] = relax(varargin)
 %
 %   See also ringmech.forces, ringmech.coefficients, ringmech.setup, RING_RELAX.
 
+if nargin >= 2 && ((isstruct(varargin{1}) && numel(varargin{1}) ~= 1) || ...
+                   (isstruct(varargin{2}) && numel(varargin{2}) ~= 1))
+  [ring, info] = ringmech.internal.relaxBatch(varargin);   % a batch of rings
+  return
+end
 [ring, info] = ringmech_layer_relax(varargin{:});
 if isempty(ring) && isfield(info, 'identifier')   % refused: once more if strings were the cause
   [ring, info] = ringmech.internal.retry(@ringmech_layer_relax, info, varargin);
