@@ -5,6 +5,9 @@
 // rejected step, the end at the first step that leaves every coordinate unchanged, a record
 // of every k-th accepted step and of the last one. Every kernel variant, sliced with several
 // budgets, must give the oracle's ring, forces, energy, counts, end and trace bit for bit.
+// A batch of such runs spread over threads must give every ring the oracle's run alone,
+// whatever the threads, the slicing and the order the rings finish in (also under
+// ThreadSanitizer: scripts/sanitize).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -304,6 +307,77 @@ TEST(Descents, CoverEveryEnd)
 }
 
 // A state handed back changed is refused, so that a slice always ends.
+// Every case three times over (51 rings: not a multiple of any lane count), without a trace,
+// the copies of a case sharing its coefficients, in slices until every ring ended.
+TEST(DescentRings, GiveEachRingItsRunAloneOnAnyNumberOfThreads)
+{
+    std::vector<Case> list = cases();
+    std::vector<Outcome> want;
+    for (Case &k : list) {
+        k.options.recordEvery = 0;
+        k.options.recordRings = false;
+        want.push_back(oracle(k.ring, k.coefficients, k.options));
+    }
+    const RingKernel kernel = ringKernelChosen();
+    for (int threads : {1, 2, 7}) {
+        for (double budget : {37.0, 1e9}) {
+            std::vector<Outcome> got;
+            std::vector<layer::DescentRing> batch;
+            for (int copy = 0; copy < 3; ++copy)
+                for (const Case &k : list) {
+                    got.emplace_back();
+                    got.back().ring = k.ring;
+                    const Options &o = k.options;
+                    got.back().d = layer::descentStart(o.stepLength, o.steps, o.energy, o.halvings, o.tolerance,
+                                                       o.checkEvery, 0, false);
+                }
+            for (size_t r = 0; r < got.size(); ++r) {
+                RingForces forces = got[r].forces.view();
+                forces.energy = nullptr;
+                batch.push_back({got[r].ring.state(), list[r % list.size()].coefficients.view(), forces, got[r].d, budget});
+            }
+            for (int slice = 0;; ++slice) {
+                std::vector<layer::DescentRing> running;
+                std::vector<size_t> where;
+                for (size_t r = 0; r < batch.size(); ++r)
+                    if (batch[r].d.stop == layer::DESCENT_RUNNING) {
+                        running.push_back(batch[r]);
+                        where.push_back(r);
+                    }
+                if (running.empty()) break;
+                const int ran = layer::descendRings(kernel, running.data(), running.size(), threads);
+                EXPECT_GE(ran, 1);
+                EXPECT_LE(ran, threads);
+                for (size_t j = 0; j < running.size(); ++j) batch[where[j]].d = running[j].d;
+                ASSERT_LT(slice, 10000000) << "the batch does not end";
+            }
+            for (size_t r = 0; r < batch.size(); ++r) {
+                got[r].d = batch[r].d;
+                const std::string difference = compare(want[r % list.size()], got[r]);
+                EXPECT_EQ(difference, "") << list[r % list.size()].name << " (ring " << r << "), " << threads
+                                          << " threads, budget " << budget;
+            }
+        }
+    }
+}
+
+TEST(DescentRings, HandleNoRingsAndMoreThreadsThanRings)
+{
+    EXPECT_EQ(layer::descendRings(ringKernelChosen(), nullptr, 0, 8), 1);
+    const Case k = cases()[0];
+    Outcome got;
+    got.ring = k.ring;
+    const Options &o = k.options;
+    RingForces forces = got.forces.view();
+    forces.energy = nullptr;
+    layer::DescentRing one = {got.ring.state(), k.coefficients.view(), forces,
+                              layer::descentStart(o.stepLength, o.steps, o.energy, o.halvings, o.tolerance,
+                                                  o.checkEvery, 0, false),
+                              1e9};
+    EXPECT_EQ(layer::descendRings(ringKernelChosen(), &one, 1, 64), 1) << "one ring needs one thread";
+    EXPECT_EQ(one.d.stop, k.expectedStop);
+}
+
 TEST(Descents, ResumeOnlyWhatASliceLeft)
 {
     Descent d = layer::descentStart(0.01, 100, INF, 2, NONE, 100, 0, false);

@@ -89,6 +89,15 @@ rows = {
   @() relax('StepLength', 1e-3, 'Steps', 3, 'RecordRings', true), 'badOption', {'''RecordRings'' applies only together with ''RecordEvery'''}
   @() relax('StepLength', 1e-3, 'Steps', Inf, 'RecordEvery', 5, 'RecordRings', true), 'badOption', {'''RecordRings'' needs a finite ''Steps'''}
   @() ringmech.internal.relaxRest(struct('run', struct('ring', ring, 'coef', coef, 'state', 1), 'slice', struct())), 'badRun', {'ringmech.relax:', 'unfinished run'}
+  @() relax('StepLength', 1e-3, 'Steps', 3, 'Threads', 0), 'badOption', {'''Threads''', 'whole number >= 1', 'the double 0'}
+  @() ringmech.relax([ring, ring, ring], [coef, coef], 'StepLength', 1, 'Steps', 1), 'badBatch', {'ringmech.relax:', 'received 3 rings and 2 coefficient sets'}
+  @() ringmech.relax([ring, ring], coef, 'StepLength', [1, 2, 3], 'Steps', 1), 'badOption', {'''StepLength''', 'one such value per ring (2)', 'a 1x3 double array'}
+  @() ringmech.relax([ring, ring], coef, 'StepLength', 1, 'Steps', [1, 2.5]), 'badOption', {'''Steps''', 'whole number', 'a 1x2 double array'}
+  @() ringmech.relax([ring, ring], coef, 'StepLength', 1, 'Steps', 1, 'Threads', 1.5), 'badOption', {'''Threads''', 'the double 1.5'}
+  @() ringmech.relax([ring, ring], coef, 'StepLength', 1, 'Steps', 1, 'RecordEvery', 1), 'badOption', {'''RecordEvery'' records the run of one ring'}
+  @() ringmech.relax([ring, ring], coef, 'StepLength', 1), 'missingOption', {'received only ''StepLength'''}
+  @() ringmech.relax([ring, ring], 5, 'StepLength', 1, 'Steps', 1), 'badCoefficients', {'ringmech.relax:', 'a struct array', 'the double 5'}
+  @() ringmech_layer_relax_batch_error(struct('ring', ring, 'coef', coef, 'state', 1, 'threads', 1, 'index', 1)), 'badRun', {'ringmech.relax:', 'unfinished batch'}
   @() ringmech.forces(ring, coef, 1), 'argumentCount', {'ringmech.forces:', 'received 3 arguments.'}
   @() ringmech.measure(ring, 2), 'argumentCount', {'ringmech.measure:', 'received 2 arguments'}
   @() ringmech.inspect(ring), 'argumentCount', {'ringmech.inspect:', 'received 1 argument'}
@@ -140,7 +149,7 @@ end
 expect(isequal(ring, before{1}) && isequal(coef, before{2}), 'a refused call changed a variable');
 all_ = {'argumentCount', 'badRing', 'badCoefficients', 'coefficientNames', 'badCoefficient', ...
         'badOptions', 'unknownOption', 'missingOption', 'badOption', 'badRadius', 'badGoldenFile', ...
-        'badRun', 'tempFolder'};
+        'badRun', 'tempFolder', 'badBatch'};
 expect(isempty(setdiff(strcat('ringmech:', all_), identifiers)), 'an identifier has no row');
 % Every identifier the layer raises: fail('...') in its m-code, refuse("...") in the sources
 % of its compiled entries.
@@ -186,11 +195,14 @@ close(f);
 standin = fullfile(fileparts(mfilename('fullpath')), 'string_standin');
 addpath(standin);
 [c, ic] = ringmech.relax(ring, coef, string('StepLength'), 1e-3, string('steps'), 2);
+[d, id] = ringmech.relax([ring, ring], coef, string('StepLength'), 1e-3, string('steps'), 2);
 named = pairs;
 named(1, :) = cellfun(@string, pairs(1, :), 'UniformOutput', false);
 fromStrings = ringmech.coefficients(named{:});
 rmpath(standin);
 expect(isequal(c, a) && isequal(ic, ia), 'string scalars as option names differ');
+expect(isequal(d, [a, a]) && isequal(rmfield(id, 'error'), [ia, ia]), ...
+       'string scalars as option names of a batch differ');
 expect(isequal(fromStrings, coef), 'string scalars as coefficient names differ');
 fprintf('test_layer_errors: %d refused calls, %d identifiers\n', size(rows, 1), numel(all_));
 end
@@ -238,5 +250,13 @@ end
 function expect(condition, varargin)
 if ~condition
   error('test_layer_errors:failed', varargin{:});
+end
+end
+
+% The compiled batch entry's refusal of a run it did not hand out, raised as the layer does.
+function ringmech_layer_relax_batch_error(run)
+[~, ~, ~, failure] = ringmech_layer_relax_batch(run);
+if ~isempty(failure)
+  error(failure);
 end
 end
