@@ -26,10 +26,10 @@ function [files, log] = build_plugins(outdir)
 %             ringmech_relax and the layer's entries) and mex -R2018a for API 8.0
 %             (RING_MEASURE and RING_SETUP), with the flags of the C++ compiler that
 %             mex -setup C++ selected: COMPFLAGS /std:c++17 /fp:strict for Microsoft
-%             Visual C++, CXXFLAGS -std=c++17 -ffp-contract=off -fno-fast-math for g++,
-%             MinGW64 and Clang; any other compiler is refused with an error. MATLAB's
-%             mex links its own version file and reports the release that built the
-%             file. Build again for each MATLAB release.
+%             Visual C++, CXXFLAGS -std=c++17 -ffp-contract=off -fno-fast-math -pthread
+%             (and LDFLAGS -pthread) for g++, MinGW64 and Clang; any other compiler is
+%             refused with an error. MATLAB's mex links its own version file and reports
+%             the release that built the file. Build again for each MATLAB release.
 %     Octave: mkoctfile --mex, with CXXFLAGS set for the build and XTRA_CXXFLAGS without
 %             the -fopenmp that some distributions' mkoctfile adds.
 %   An error is raised when a compilation fails or a plug-in file is missing afterwards.

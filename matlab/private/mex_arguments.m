@@ -5,17 +5,17 @@ function args = mex_arguments(api, compiler)
 %   the selected C++ compiler COMPILER, as mex.getCompilerConfigurations('C++',
 %   'Selected') describes it (its Manufacturer, ShortName and Name): the API option, and
 %   the compiler flags that build the kernel as C++17 with every operation rounded on its
-%   own.
+%   own, and with the thread library that a batch of rings runs on.
 %     Microsoft (Visual C++):          COMPFLAGS=$COMPFLAGS /std:c++17 /fp:strict
 %     GNU (g++ on Linux, MinGW64 on Windows), Apple (Xcode Clang), any other Clang:
 %                                      CXXFLAGS=$CXXFLAGS -std=c++17 -ffp-contract=off
-%                                      -fno-fast-math
+%                                      -fno-fast-math -pthread, LDFLAGS=$LDFLAGS -pthread
 %   Another compiler, no compiler or another API raises build_plugins:compiler or
 %   build_plugins:api, naming what was found.
 %
 %   Example:
 %     cc = mex.getCompilerConfigurations('C++', 'Selected');
-%     args = mex_arguments('R2017b', cc);   % {'-R2017b', 'CXXFLAGS=...'} with g++
+%     args = mex_arguments('R2017b', cc);   % {'-R2017b', 'CXXFLAGS=...', 'LDFLAGS=...'} with g++
 %
 %   See also build_plugins, mex.
 
@@ -30,9 +30,10 @@ end
 manufacturer = field(compiler, 'Manufacturer');
 shortName = field(compiler, 'ShortName');
 if strcmp(manufacturer, 'Microsoft')
-  flags = 'COMPFLAGS=$COMPFLAGS /std:c++17 /fp:strict';
+  flags = {'COMPFLAGS=$COMPFLAGS /std:c++17 /fp:strict'};
 elseif any(strcmp(manufacturer, {'GNU', 'Apple'})) || ~isempty(regexpi(shortName, 'clang', 'once'))
-  flags = 'CXXFLAGS=$CXXFLAGS -std=c++17 -ffp-contract=off -fno-fast-math';
+  flags = {'CXXFLAGS=$CXXFLAGS -std=c++17 -ffp-contract=off -fno-fast-math -pthread', ...
+           'LDFLAGS=$LDFLAGS -pthread'};
 else
   error('build_plugins:compiler', ['The selected C++ compiler is %s (Manufacturer %s, ', ...
         'ShortName %s); build_plugins knows the flags of Microsoft Visual C++, GNU ', ...
@@ -40,7 +41,7 @@ else
         'mex -setup C++.'], describe(field(compiler, 'Name')), describe(manufacturer), ...
         describe(shortName));
 end
-args = {['-', api], flags};
+args = [{['-', api]}, flags];
 end
 
 % A property of the compiler description as text ('' if it has none).

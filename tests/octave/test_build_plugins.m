@@ -15,7 +15,8 @@ function test_build_plugins()
 % this process afterwards (read from /proc/self/maps, where there is one).
 names = {'RING_FORCES', 'RING_RELAX', 'RING_MEASURE', 'RING_SETUP', 'ringmech_relax', ...
          'ringmech_layer_setup', 'ringmech_layer_coefficients', 'ringmech_layer_forces', ...
-         'ringmech_layer_relax', 'ringmech_layer_measure', 'ringmech_layer_inspect'};
+         'ringmech_layer_relax', 'ringmech_layer_relax_batch', 'ringmech_layer_measure', ...
+         'ringmech_layer_inspect'};
 layerEntries = strncmp(names, 'ringmech_layer_', 15);
 root = fileparts(fileparts(fileparts(mfilename('fullpath'))));
 cmakeDir = fileparts(which('RING_FORCES'));

@@ -2,7 +2,8 @@ function test_mex_arguments()
 % The options build_plugins gives MATLAB's mex, chosen from the selected C++ compiler as
 % mex.getCompilerConfigurations('C++', 'Selected') describes it, for each target API:
 % Visual C++ gets COMPFLAGS with /std:c++17 /fp:strict, g++ (Linux), MinGW64 (Windows) and
-% Clang (Xcode, or any other) get CXXFLAGS with -std=c++17 -ffp-contract=off -fno-fast-math;
+% Clang (Xcode, or any other) get CXXFLAGS with -std=c++17 -ffp-contract=off -fno-fast-math
+% -pthread and LDFLAGS with -pthread;
 % any other compiler, no compiler and an unknown API are refused, naming what was found.
 % The chooser is private to build_plugins (matlab/private), so a copy of it is called here.
 % The descriptions are those MATLAB reports (Name, Manufacturer, ShortName), as structs.
@@ -16,8 +17,9 @@ cleanup = onCleanup(@() rmdir(folder, 's'));
 copyfile(fullfile(root, 'matlab', 'private', 'mex_arguments.m'), folder);
 addpath(folder);
 
-msvc = 'COMPFLAGS=$COMPFLAGS /std:c++17 /fp:strict';
-gnu = 'CXXFLAGS=$CXXFLAGS -std=c++17 -ffp-contract=off -fno-fast-math';
+msvc = {'COMPFLAGS=$COMPFLAGS /std:c++17 /fp:strict'};
+gnu = {'CXXFLAGS=$CXXFLAGS -std=c++17 -ffp-contract=off -fno-fast-math -pthread', ...
+       'LDFLAGS=$LDFLAGS -pthread'};
 rows = {
   % Name, Manufacturer, ShortName, the flags
   'Microsoft Visual C++ 2019',         'Microsoft', 'MSVCPP160',   msvc
@@ -32,12 +34,12 @@ for r = 1:size(rows, 1)
                     'Language', 'C++');
   for api = {'R2017b', 'R2018a'}
     args = mex_arguments(api{1}, compiler);
-    expect(isequal(args, {['-', api{1}], rows{r, 4}}), '%s, %s: mex gets %s', rows{r, 1}, ...
+    expect(isequal(args, [{['-', api{1}]}, rows{r, 4}]), '%s, %s: mex gets %s', rows{r, 1}, ...
            api{1}, strjoin(args, ' | '));
   end
 end
 % The choice follows the compiler alone (not ispc): a Manufacturer is enough.
-expect(isequal(mex_arguments('R2017b', struct('Manufacturer', 'GNU'))', {'-R2017b'; gnu}), ...
+expect(isequal(mex_arguments('R2017b', struct('Manufacturer', 'GNU')), [{'-R2017b'}, gnu]), ...
        'a description with only its Manufacturer is not read');
 
 refused = {
