@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench_ring.h"
+#include "descent.h"
 #include "standin.h"
 
 namespace {
@@ -97,6 +99,38 @@ void RelaxBatch(benchmark::State &state, RingKernel kernel)
         relaxRingsWith(kernel, batch.data(), count);
         for (int k = 0; k < count; ++k)
             if (accepted[k] != 1.0) state.SkipWithError("a step was rejected");
+        benchmark::ClobberMemory();
+    }
+    countSteps(state, steps * count);
+}
+
+// ringmech.relax's batch: descendRings on N rings (the three bench rings in turn, each for
+// `steps` accepted steps from its start, restored before each iteration) on T threads: per
+// ring-step of wall time in the counters.
+void DescendBatch(benchmark::State &state, RingKernel kernel)
+{
+    const int count = static_cast<int>(state.range(0)), threads = static_cast<int>(state.range(1));
+    const double steps = count >= 64 ? 200 : 1000;
+    const std::vector<BenchRing> starts = bench::benchRings();
+    std::vector<BenchRing> rings;
+    for (int k = 0; k < count; ++k) rings.push_back(starts[k % starts.size()]);
+    std::vector<Forces> forces(count);
+    std::vector<layer::DescentRing> batch;
+    for (int k = 0; k < count; ++k) {
+        RingForces f = forces[k].record();
+        f.energy = nullptr;
+        batch.push_back({rings[k].state(), rings[k].parameters(), f, {}, 1e18});
+    }
+    for (auto _ : state) {
+        for (int k = 0; k < count; ++k) {
+            for (int c = 0; c < 4; ++c)
+                std::copy(starts[k % starts.size()].arrays[c].begin(), starts[k % starts.size()].arrays[c].end(),
+                          rings[k].arrays[c].begin());
+            batch[k].d = layer::descentStart(rings[k].stepLength, steps, INF, 0, NAN, 100, 0, false);
+        }
+        layer::descendRings(kernel, batch.data(), batch.size(), threads);
+        for (int k = 0; k < count; ++k)
+            if (batch[k].d.done != steps) state.SkipWithError("a step was rejected");
         benchmark::ClobberMemory();
     }
     countSteps(state, steps * count);
@@ -221,6 +255,20 @@ void registerAll()
         benchmark::RegisterBenchmark(("relaxRings_per_ring_step/" + std::string(ringKernelName(kernel))).c_str(),
                                      RelaxBatch, kernel)
             ->ArgName("rings")->Arg(1)->Arg(4)->Arg(8)->Arg(64)->Arg(1000)->Unit(benchmark::kMicrosecond);
+    }
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    for (int k = 0; k < RING_KERNEL_COUNT; ++k) {
+        const RingKernel kernel = static_cast<RingKernel>(k);
+        if (!ringKernelAvailable(kernel)) continue;
+        benchmark::internal::Benchmark *b =
+            benchmark::RegisterBenchmark(("descendRings_per_ring_step/" + std::string(ringKernelName(kernel))).c_str(),
+                                         DescendBatch, kernel);
+        b->ArgNames({"rings", "threads"})->UseRealTime()->Unit(benchmark::kMicrosecond);
+        std::vector<int> counts = {1, 2, 4, 8};  // and all the cores
+        if (cores > 1 && cores != 2 && cores != 4 && cores != 8) counts.push_back(cores);
+        for (int rings : {1, 4, 8, 64, 1000})
+            for (int threads : counts)
+                if (threads <= rings) b->Args({rings, threads});
     }
 #if defined(__x86_64__) && defined(__GNUC__)
     if (ringKernelAvailable(RING_KERNEL_AVX2))

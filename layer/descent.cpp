@@ -271,8 +271,12 @@ int descendRings(RingKernel kernel, DescentRing *rings, size_t count, int thread
     std::atomic<size_t> next(0);
     const auto work = [&] {
         for (size_t k = next++; k < count; k = next++) {
+            // The run on this thread's stack: its energy is written at every step, and the
+            // rings' records lie side by side, shared with other threads' cache lines.
             DescentRing &r = rings[k];
-            descend(kernel, r.ring, r.parameters, r.forces, r.d, r.budget, nullptr, 0);
+            Descent d = r.d;
+            descend(kernel, r.ring, r.parameters, r.forces, d, r.budget, nullptr, 0);
+            r.d = d;
         }
     };
     const size_t wanted = threads < 1 ? 1 : static_cast<size_t>(threads) < count ? static_cast<size_t>(threads) : count;
