@@ -41,6 +41,21 @@ function [ring, info] = relax(varargin)
 %   long run (even one with 'Steps', Inf) between two slices, and nothing of the caller's
 %   has changed then. The slices do not change the result.
 %
+%   [rings, info] = ringmech.relax(rings, coef, ...) relaxes a batch: rings a struct array
+%   of rings under one coefficient set, or one ring under a struct array of sets, or as
+%   many rings as sets (element k under set k). Each ring runs exactly as it would alone,
+%   bit for bit, whatever the batch and the threads; rings and info come back as struct
+%   arrays of the batch's size. In a batch, 'StepLength', 'Steps' and 'Energy' may give
+%   one value per ring (a vector with one element per ring), 'RecordEvery' and
+%   'RecordRings' are refused, and
+%     'Threads'         default 1: the rings are shared among this many threads of this
+%                       MATLAB or Octave process. Use at most the cores the process may
+%                       use (in a Slurm job, its --cpus-per-task); worker processes
+%                       (parfor, parcellfun) that each run a batch should keep 1.
+%   A ring or coefficient set that fails its checks fails its element alone: that ring
+%   comes back as given, with info.stop 'error' and info.error the error (a struct of
+%   message and identifier, for error(info(k).error)); info.error is [] for the others.
+%
 %   info is a struct:
 %     steps       the number of accepted steps, exactly.
 %     accepted    1 unless the last call of RING_RELAX ended at a rejected step, then 0.
@@ -71,7 +86,8 @@ function [ring, info] = relax(varargin)
 %
 %   Errors: ringmech:badRing, ringmech:badCoefficients, ringmech:coefficientNames,
 %   ringmech:badCoefficient, ringmech:missingOption, ringmech:badOption,
-%   ringmech:badOptions, ringmech:unknownOption, ringmech:argumentCount.
+%   ringmech:badOptions, ringmech:unknownOption, ringmech:argumentCount,
+%   ringmech:badBatch (as many rings as sets, or one of them one).
 %
 %   Example:
 %     s = ringmech.setup(1, 0.8, 'ProfileAmp', [1.5, 0, 0]);
@@ -90,6 +106,9 @@ function [ring, info] = relax(varargin)
 %     % t.trace.step is 10, 20, ... and the last step; t.trace.energy the energy there
 %     [ring, info] = ringmech.relax(ring, coef, 'StepLength', info.stepLength, ...
 %                                   'Steps', 10, 'Energy', info.energy);   % goes on
+%     rings = repmat(s.ring, 1, 8);
+%     [rings, infos] = ringmech.relax(rings, coef, 'StepLength', 0.005 ./ (1:8), ...
+%                                     'Steps', 2000, 'Threads', 4);   % a batch of 8
 %
 %   See also ringmech.forces, ringmech.coefficients, ringmech.setup, RING_RELAX.
 
