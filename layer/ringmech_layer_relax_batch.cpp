@@ -30,8 +30,10 @@ const char *const CALLER = "ringmech.relax";
 enum { ringmech_layer_relax_batch_RESULTS(RING_OUT_POSITION) OUT_COUNT };  // interfaces.h
 
 // Ring-steps per slice and thread: about a tenth of a second on one core of a current x86-64
-// machine, as a single ring's slice.
-const double SLICE_STEPS = 65536.0;
+// machine, as a single ring's slice. But each ring takes at least RING_STEPS steps per slice
+// (a slice costs about 0.1 ms per ring in the host's arrays, whatever it runs), unless that
+// would make a slice longer than SLICE_MOST ring-steps per thread (a few seconds).
+const double SLICE_STEPS = 65536.0, RING_STEPS = 1024.0, SLICE_MOST = 4194304.0;
 
 const char *const INFO_NAMES[] = {"steps",    "accepted",  "energy", "forces", "maxForce", "stepLength",
                                   "halvings", "converged", "stop",   "error"};
@@ -211,8 +213,11 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
 
         // Each ring's share of the slice: the slice of one thread, times the threads.
         const double used = threads < static_cast<double>(work.size()) ? threads : static_cast<double>(work.size());
-        double budget = work.empty() ? 0.0 : floor(SLICE_STEPS * used / static_cast<double>(work.size()));
-        if (budget < 1.0) budget = 1.0;
+        const double count = static_cast<double>(work.size());
+        double budget = floor(SLICE_STEPS * used / count);
+        const double most = floor(SLICE_MOST * used / count);
+        if (budget < RING_STEPS) budget = RING_STEPS < most ? RING_STEPS : most;
+        if (!(budget >= 1.0)) budget = 1.0;
         for (DescentRing &w : work) w.budget = budget;
         descendRings(ringKernelChosen(), work.data(), work.size(), static_cast<int>(used));
 
