@@ -28,7 +28,7 @@ void countSteps(benchmark::State &state, double steps)
         total * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-struct Forces {
+struct alignas(64) Forces {  // a cache line of its own: threads write neighbouring rings
     double fax[RING_NODES], fay[RING_NODES], fbx[RING_NODES], fby[RING_NODES], energy;
     RingForces record() { return {fax, fay, fbx, fby, &energy}; }
 };
