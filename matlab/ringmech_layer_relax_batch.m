@@ -1,16 +1,16 @@
 function varargout = ringmech_layer_relax_batch(varargin)
 %ringmech_layer_relax_batch  The compiled body of ringmech.relax for many rings.
-%   [ring, info, run, failure] = ringmech_layer_relax_batch(ring, coef, name, value, ...)
+%   [ring, info, ended, run, failure] = ringmech_layer_relax_batch(ring, coef, name, value, ...)
 %   takes the arguments of ringmech.relax with a struct array of rings or of coefficient
 %   sets, checks them and relaxes every ring in compiled code, on 'Threads' threads.
-%   ring and info are struct arrays, one element per ring; an element whose ring or
-%   coefficient set was refused has info.stop 'error' and the refusal in info.error.
-%   failure is [] or a refusal of the whole call (a struct with fields message and
-%   identifier, which ringmech.relax raises with error(failure)). The batch goes in
-%   slices: run is [] once every ring ended, else the rings that go on;
-%   [ring2, info2, run, failure] = ringmech_layer_relax_batch(run) runs the next slice,
-%   whose elements replace ring(index) and info(index), index being the run's field of
-%   that name. Call ringmech.relax.
+%   ring and info are 1 x e struct arrays of the rings that ended in this call, and ended
+%   their positions in the batch; an element whose ring or coefficient set was refused
+%   has info.stop 'error' and the refusal in info.error. failure is [] or a refusal of
+%   the whole call (a struct with fields message and identifier, which ringmech.relax
+%   raises with error(failure)). The batch goes in slices: run is [] once every ring
+%   ended, else the rings that go on, packed; [ring, info, ended, run, failure] =
+%   ringmech_layer_relax_batch(run, rings) runs the next slice, rings being the first
+%   call's ring argument. Call ringmech.relax.
 %
 %   Example:
 %     help ringmech.relax

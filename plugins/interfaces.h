@@ -86,7 +86,7 @@
 #define ringmech_layer_relax_ARGUMENTS(READ, WRITTEN) READ(ring, 0) READ(coef, 0) READ(options, 0)
 #define ringmech_layer_relax_RESULTS(X) X(ring) X(info)
 #define ringmech_layer_relax_batch_ARGUMENTS(READ, WRITTEN) READ(ring, 0) READ(coef, 0) READ(options, 0)
-#define ringmech_layer_relax_batch_RESULTS(X) X(ring) X(info) X(run) X(failure)
+#define ringmech_layer_relax_batch_RESULTS(X) X(ring) X(info) X(ended) X(run) X(failure)
 #define ringmech_layer_measure_ARGUMENTS(READ, WRITTEN) READ(ring, 0)
 #define ringmech_layer_measure_RESULTS(X) X(m) X(failure)
 #define ringmech_layer_inspect_ARGUMENTS(READ, WRITTEN) READ(ring, 0) READ(coef, 0) READ(options, 0)

@@ -97,7 +97,7 @@ rows = {
   @() ringmech.relax([ring, ring], coef, 'StepLength', 1, 'Steps', 1, 'RecordEvery', 1), 'badOption', {'''RecordEvery'' records the run of one ring'}
   @() ringmech.relax([ring, ring], coef, 'StepLength', 1), 'missingOption', {'received only ''StepLength'''}
   @() ringmech.relax([ring, ring], 5, 'StepLength', 1, 'Steps', 1), 'badCoefficients', {'ringmech.relax:', 'a struct array', 'the double 5'}
-  @() ringmech_layer_relax_batch_error(struct('ring', ring, 'coef', coef, 'state', 1, 'threads', 1, 'index', 1)), 'badRun', {'ringmech.relax:', 'unfinished batch'}
+  @() ringmech_layer_relax_batch_error(struct('coef', 1, 'positions', 1, 'state', 1, 'from', 1, 'index', 1, 'threads', 1), ring), 'badRun', {'ringmech.relax:', 'unfinished batch'}
   @() ringmech.forces(ring, coef, 1), 'argumentCount', {'ringmech.forces:', 'received 3 arguments.'}
   @() ringmech.measure(ring, 2), 'argumentCount', {'ringmech.measure:', 'received 2 arguments'}
   @() ringmech.inspect(ring), 'argumentCount', {'ringmech.inspect:', 'received 1 argument'}
@@ -254,8 +254,8 @@ end
 end
 
 % The compiled batch entry's refusal of a run it did not hand out, raised as the layer does.
-function ringmech_layer_relax_batch_error(run)
-[~, ~, ~, failure] = ringmech_layer_relax_batch(run);
+function ringmech_layer_relax_batch_error(run, rings)
+[~, ~, ~, ~, failure] = ringmech_layer_relax_batch(run, rings);
 if ~isempty(failure)
   error(failure);
 end

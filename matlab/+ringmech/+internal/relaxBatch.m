@@ -3,26 +3,39 @@ function [ring, info] = relaxBatch(arguments)
 %   [ring, info] = ringmech.internal.relaxBatch(arguments) takes the arguments of
 %   ringmech.relax (a cell array) whose ring or coefficient set is a struct array, runs
 %   the compiled batch slice after slice, so that an interrupt (Ctrl-C) stops it between
-%   two slices, and returns struct arrays of the size of the larger of the two.
+%   two slices, and returns struct arrays of the size of the larger of the two. Each
+%   slice returns the rings that ended in it and their positions in the batch; the rings
+%   that go on come back packed, to be handed in again with the same rings.
 %
 %   Example:
 %     [ring, info] = ringmech.internal.relaxBatch({rings, coef, 'StepLength', h, 'Steps', n});
 
-[ring, info, run, failure] = ringmech_layer_relax_batch(arguments{:});
+[ring, info, ended, run, failure] = ringmech_layer_relax_batch(arguments{:});
 if ~isempty(failure)   % refused: once more if strings were the cause
-  [ring, info, run, failure] = ringmech.internal.retry(@ringmech_layer_relax_batch, failure, arguments);
+  [ring, info, ended, run, failure] = ringmech.internal.retry(@ringmech_layer_relax_batch, ...
+                                                              failure, arguments);
   if ~isempty(failure)
     error(failure);
   end
 end
-while ~isempty(run)
-  index = run.index;
-  [slice, sliceInfo, run, failure] = ringmech_layer_relax_batch(run);
-  if ~isempty(failure)
-    error(failure);
+if ~isempty(run)   % the rest in further slices, each adding the rings that ended in it
+  rings = {ring};
+  infos = {info};
+  positions = {ended};
+  while ~isempty(run)
+    [ring, info, ended, run, failure] = ringmech_layer_relax_batch(run, arguments{1});
+    if ~isempty(failure)
+      error(failure);
+    end
+    rings{end + 1} = ring;   %#ok<AGROW>
+    infos{end + 1} = info;   %#ok<AGROW>
+    positions{end + 1} = ended;   %#ok<AGROW>
   end
-  ring(index) = slice;
-  info(index) = sliceInfo;
+  [~, order] = sort([positions{:}]);
+  ring = [rings{:}];
+  info = [infos{:}];
+  ring = ring(order);
+  info = info(order);
 end
 shape = size(arguments{1});
 if numel(arguments{1}) == 1
