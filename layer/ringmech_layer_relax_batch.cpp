@@ -189,12 +189,15 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
             packed = mxGetPr(coef);
             const size_t available = mxGetNumberOfElements(rings);
             elements.resize(m);
+            double last = 0.0;  // positions in the batch: whole and increasing, as handed back
             for (size_t k = 0; k < m; ++k) {
                 Element &e = elements[k];
                 memcpy(&e.d, mxGetPr(state) + k * DESCENT_DOUBLES, sizeof(Descent));
                 e.index = mxGetPr(index)[k];
                 const double r = mxGetPr(from)[k];
-                if (!descentResumable(e.d) || !(e.index >= 1.0) ||
+                const bool position = e.index > last && e.index < HUGE_VAL && floor(e.index) == e.index;
+                last = e.index;
+                if (!descentResumable(e.d) || !position ||
                     !(r >= 1.0 && r <= static_cast<double>(available) && floor(r) == r))
                     badRun();
                 e.ring = static_cast<size_t>(r) - 1;
