@@ -48,7 +48,8 @@ function result = sweep_case(row, index)
 %     r = sweep_case(cases(2), 2);
 %     fprintf('case %d: %d steps, %s, energy %.15g\n', r.index, r.steps, r.stop, r.energy);
 %
-%   See also SWEEP_READ_CASES, SWEEP_SERIAL, SWEEP_PARALLEL, SWEEP_TASK, SWEEP_GATHER.
+%   See also SWEEP_READ_CASES, SWEEP_SERIAL, SWEEP_BATCH, SWEEP_PARALLEL, SWEEP_TASK,
+%   SWEEP_GATHER, SWEEP_BASE, SWEEP_APPLY.
 
 result = sweep_record(index, row);
 try
@@ -76,36 +77,14 @@ end
 function [ring, coef, options] = caseModel(row)
 % The base model with the row's overrides: the initial ring, the checked coefficients and
 % the options of ringmech.relax.
-s = ringmech.setup(1, 0.8, 'ProfileAmp', [1.5, 0, 0], 'ProfileWidth', [1, 1, 1]);
-m = ringmech.measure(s.ring);
-coef = struct('aTension', s.profile0, 'aStiff1', 3, 'aRest1', s.aLength, 'aStiff2', 0, ...
-              'aRest2', s.aLength, 'latStiff1', 2, 'latRest1', m.lateral, ...
-              'latStiff2', 0, 'latRest2', m.lateral, 'bStiff', 0, 'bTension', 0.3, ...
-              'bRest', s.bLength, 'cellStiff', 300, 'cellRest', s.cellArea, ...
-              'enclCoef', [1, 0], 'enclRest', s.enclosedArea, 'aRadiusMax', 1, ...
-              'bRadiusMax', 1);
-relaxOptions = {'StepLength', 'Steps', 'Halvings', 'Energy', 'ForceTolerance', ...
-                'CheckEvery'};
-optionValues = {0.005, 20000, 4, [], [], []};
-names = fieldnames(row);
-for k = 1:numel(names)
-  value = row.(names{k});
-  if isempty(value)
-    continue;
-  end
-  option = find(strcmpi(names{k}, relaxOptions));   % as ringmech.relax matches them
-  if isempty(option)
-    coef.(names{k}) = value;
-  else
-    optionValues{option} = value;
-  end
-end
+base = sweep_base();
+[coef, values] = sweep_apply(base, row);
 coef = ringmech.coefficients(coef);
-ring = s.ring;
+ring = base.ring;
 options = {};
-for k = 1:numel(relaxOptions)
-  if ~isempty(optionValues{k})
-    options = [options, relaxOptions(k), optionValues(k)];   %#ok<AGROW>
+for k = 1:numel(base.options)
+  if ~isempty(values{k})
+    options = [options, base.options(k), values(k)];   %#ok<AGROW>
   end
 end
 end
