@@ -9,7 +9,9 @@
 #   3. case 3 corrected, task 3 alone run again: the table is complete and all 8 results
 #      equal both runs of the corrected list bit for bit;
 #   4. the whole array submitted again: every task finds its case finished and keeps its
-#      result file unchanged;
+#      result file unchanged; the corrected list as 3 tasks of 3 cases each
+#      (SWEEP_CASES_PER_TASK=3, --cpus-per-task=2, batched on 2 threads): all 8 results
+#      equal both runs bit for bit;
 #   5. the Octave package (scripts/package) installed into a temporary prefix (pkg install
 #      -local under a HOME of the test's own) and the array run on the corrected list with
 #      RINGMECH_PATH unset, from a folder holding the sweep functions: every task loads the
@@ -137,6 +139,20 @@ after=$(cd "$work/results" && sha256sum case_*.mat && ls -l --time-style=full-is
 kept=$({ grep -l "finished earlier from the same row" "$work"/sweep_"$job"_*.out || true; } | wc -l)
 [ "$kept" -eq 8 ] || { echo "only $kept of 8 tasks found their case finished" >&2; exit 1; }
 ls "$work/results"
+
+say "the corrected list as 3 tasks of 3 cases each, batched on 2 CPUs per task"
+echo "\$ SWEEP_CASES_PER_TASK=3 sbatch --array=1-3 --cpus-per-task=2 sweep.sbatch cases.csv results_batched"
+out=$(cd "$work" && SWEEP_CASES_PER_TASK=3 sbatch --array=1-3 --cpus-per-task=2 \
+      "$sweep_dir/sweep.sbatch" cases.csv results_batched)
+echo "$out"
+job=${out##* }
+finished
+for k in 1 2 3; do
+  [ "$(task_state "$job" $k)" = COMPLETED ] || { echo "batched task $k did not complete" >&2; exit 1; }
+done
+batched=$({ grep -l "as a batch on 2 threads" "$work"/sweep_"$job"_*.out || true; } | wc -l)
+[ "$batched" -eq 3 ] || { echo "only $batched of 3 tasks ran a batch on 2 threads" >&2; exit 1; }
+check batched
 
 say "the package installed in a temporary prefix; RINGMECH_PATH unset: pkg load ringmech"
 "$source_dir/scripts/package" "$work/dist" >/dev/null

@@ -6,8 +6,10 @@
 #   - RINGMECH_HOST=matlab: the script runs `matlab -singleCompThread -batch CODE`; a
 #     stand-in matlab on PATH checks those arguments and runs CODE in octave-cli, so the
 #     MATLAB line's m-code and its quoting are those Octave just ran;
-#   - any other RINGMECH_HOST is refused (exit status 2) before a host starts.
-# Each task's result equals sweep_case on the same row, bit for bit.
+#   - any other RINGMECH_HOST is refused (exit status 2) before a host starts;
+#   - SWEEP_CASES_PER_TASK=3 with SLURM_CPUS_PER_TASK=2: task 2 runs cases 4 to 6 as a
+#     batch on 2 threads; counts that are not positive whole numbers are refused.
+# Each case's result equals sweep_case on the same row, bit for bit.
 #
 #   sbatch_hosts_test.sh OCTAVE_DIR SOURCE_DIR
 set -euo pipefail
@@ -58,15 +60,30 @@ done
 [ ! -e "$MATLAB_STANDIN_LOG" ] && [ ! -e "$results/case_000004.mat" ] ||
   fail "a refused RINGMECH_HOST started a host"
 
+# A range of cases per task: task 2 of 3 cases each runs cases 4 to 6 as a batch on the
+# task's 2 CPUs; a count that is not a positive whole number is refused before a host starts.
+for per_task in 0 x 03 "3 " -1; do
+  status=0
+  out=$(SWEEP_CASES_PER_TASK=$per_task task - 2 2>&1) || status=$?
+  [ "$status" -eq 2 ] && grep -q "must be positive whole numbers" <<<"$out" ||
+    fail "SWEEP_CASES_PER_TASK='$per_task' gave status $status: $out"
+done
+status=0
+out=$(SWEEP_CASES_PER_TASK=3 SLURM_CPUS_PER_TASK=two task - 2 2>&1) || status=$?
+[ "$status" -eq 2 ] || fail "SLURM_CPUS_PER_TASK=two gave status $status: $out"
+[ ! -e "$results/case_000004.mat" ] || fail "a refused count started a host"
+SWEEP_CASES_PER_TASK=3 SLURM_CPUS_PER_TASK=2 task - 2 || fail "task 2 of 3 cases each failed"
+
 CHECK_RESULTS=$results octave-cli --no-gui --norc --no-history --eval "
   addpath(getenv('RINGMECH_PATH'));
   cases = sweep_read_cases('$sweep_dir/cases.csv');
-  for k = 1:3
+  for k = 1:6
     loaded = load(sweep_result_file(getenv('CHECK_RESULTS'), k));
     want = sweep_case(cases(k), k);
     if ~isequal(typecast([loaded.result.energy, loaded.result.ring.ax], 'uint64'), ...
-                typecast([want.energy, want.ring.ax], 'uint64')) || loaded.result.steps ~= want.steps
+                typecast([want.energy, want.ring.ax], 'uint64')) || ...
+        loaded.result.steps ~= want.steps || ~isequal(loaded.result.index, k)
       error('case %d differs from sweep_case', k);
     end
   end" || fail "a task's result differs from sweep_case"
-echo "sweep_sbatch_hosts: octave (default and named) and matlab (the stand-in: -singleCompThread -batch) ran their cases bit for bit; other hosts refused"
+echo "sweep_sbatch_hosts: octave (default and named) and matlab (the stand-in: -singleCompThread -batch) ran their cases bit for bit, and a task of 3 cases as a batch; other hosts and counts refused"

@@ -10,6 +10,8 @@ function slurm_sweep_check(stage)
 %                 bit for bit; a copy without case 5's file reports case 5 missing.
 %     'final'     after task 3 ran again on cases_good.csv: all 8 finished, every result
 %                 equal bit for bit to both runs of the corrected list.
+%     'batched'   after 3 tasks of 3 cases each on cases_good.csv (results_batched/):
+%                 all 8 finished, every result equal bit for bit to both runs.
 %     'package'   after the array ran from the installed package in package_run/: the
 %                 same, for package_run/results.
 folder = getenv('SLURM_TEST_DIR');
@@ -62,6 +64,13 @@ switch stage
     same_bits(results, e.serialGood, 'Slurm array against the serial run');
     same_bits(results, e.parallelGood, 'Slurm array against the parcellfun run');
     fprintf('after the re-run of task 3: 8 results bit-identical to both runs\n');
+  case 'batched'
+    e = load(expectedFile);
+    [results, missing, failed] = sweep_gather(fullfile(folder, 'results_batched'), n);
+    assert(isempty(failed) && isempty(missing), 'batched, every case must finish');
+    same_bits(results, e.serialGood, 'batched Slurm tasks against the serial run');
+    same_bits(results, e.parallelGood, 'batched Slurm tasks against parcellfun');
+    fprintf('3 tasks of 3 cases as batches: 8 results bit-identical to both runs\n');
   case 'package'
     e = load(expectedFile);
     [results, missing, failed] = sweep_gather(fullfile(folder, 'package_run', 'results'), n);
