@@ -77,7 +77,8 @@ end
 if perTask == 1
   results = sweep_case(cases(indices), indices);
 else
-  fprintf('cases %d to %d: run as a batch on %d threads\n', indices(1), indices(end), threads);
+  fprintf('cases %s: run as a batch on %d threads\n', strtrim(sprintf('%d ', indices)), ...
+          threads);
   results = sweep_batch(cases(indices), threads);
   for k = 1:numel(indices)
     results(k).index = indices(k);   % the batch numbered its cases from 1
