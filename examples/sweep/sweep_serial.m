@@ -12,7 +12,7 @@ function results = sweep_serial(cases)
 %     energy(ok) = [results(ok).energy];
 %     sweep_summary(results);             % how each case ended
 %
-%   See also SWEEP_CASE, SWEEP_SUMMARY, SWEEP_PARALLEL, SWEEP_TASK.
+%   See also SWEEP_CASE, SWEEP_SUMMARY, SWEEP_BATCH, SWEEP_PARALLEL, SWEEP_TASK.
 
 out = cell(size(cases));
 for k = 1:numel(cases)
