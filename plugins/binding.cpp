@@ -1,4 +1,4 @@
-// Host binding shared by the four plug-ins and ringmech_relax.
+// Host binding shared by the four plug-ins, ringmech_relax and ringmech_relax_batch.
 #include "binding.h"
 
 #include <stdint.h>
@@ -54,6 +54,42 @@ void checkCall(const Interface &entry, int nlhs, int nrhs, const mxArray *prhs[]
     }
 }
 
+size_t checkBatchCall(const Interface &entry, int nlhs, int nrhs, const mxArray *prhs[])
+{
+    if (nrhs != entry.argumentCount) mexErrMsgTxt("Incorrect number of input arguments.");
+    if (nlhs != entry.resultCount) mexErrMsgTxt("Incorrect number of output arguments.");
+    enum { POSITIONS = 4 };  // the ring's positions: exactly N columns
+    size_t rings = 0;
+    char message[256];
+    for (int k = 0; k < nrhs; ++k) {
+        const Argument &a = entry.arguments[k];
+        const mxArray *p = prhs[k];
+        const bool real = mxIsDouble(p) && !mxIsComplex(p) && !mxIsSparse(p);
+        const size_t rows = mxGetM(p), columns = mxGetN(p);
+        if (k == 0 && real && rows == a.elements) rings = columns;
+        const bool fits = columns == rings || (k >= POSITIONS && columns == 1);
+        if (real && rows == a.elements && fits) continue;
+        const char *plural = a.elements == 1 ? "" : "s";
+        if (k == 0)
+            snprintf(message, sizeof message,
+                     "Argument 1 (%s) must be a real double matrix of %zu row%s, one column per "
+                     "ring.", a.name, a.elements, plural);
+        else if (k < POSITIONS || rings == 1)
+            snprintf(message, sizeof message,
+                     "Argument %d (%s) must be a real double matrix of %zu row%s and %zu "
+                     "column%s, as argument 1 (%s) has.",
+                     k + 1, a.name, a.elements, plural, rings, rings == 1 ? "" : "s",
+                     entry.arguments[0].name);
+        else
+            snprintf(message, sizeof message,
+                     "Argument %d (%s) must be a real double matrix of %zu row%s and %zu "
+                     "columns (one per ring) or 1 column (for every ring).",
+                     k + 1, a.name, a.elements, plural, rings);
+        raise(entry.name, "invalidArgument", message);
+    }
+    return rings;
+}
+
 void createResult(mxArray *plhs[], int slot, size_t rows, size_t columns)
 {
     plhs[slot] = mxCreateDoubleMatrix(static_cast<mwSize>(rows), static_cast<mwSize>(columns), mxREAL);
@@ -62,8 +98,9 @@ void createResult(mxArray *plhs[], int slot, size_t rows, size_t columns)
 void createCopy(mxArray *plhs[], int slot, const mxArray *argument)
 {
     createResult(plhs, slot, mxGetM(argument), mxGetN(argument));
-    memcpy(mxGetPr(plhs[slot]), mxGetPr(argument),
-                mxGetNumberOfElements(argument) * sizeof(double));
+    const size_t count = mxGetNumberOfElements(argument);
+    if (count > 0)  // an empty array may have no data at all
+        memcpy(mxGetPr(plhs[slot]), mxGetPr(argument), count * sizeof(double));
 }
 
 void takePointers(int nlhs, mxArray *plhs[], double **results, int nrhs, const mxArray *prhs[],

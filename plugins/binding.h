@@ -1,4 +1,4 @@
-// Host binding shared by the four plug-ins and ringmech_relax: count checks, argument checks
+// Host binding shared by the four plug-ins, ringmech_relax and ringmech_relax_batch: count checks, argument checks
 // against the entry's table in interfaces.h, result creation, data pointers and the records
 // built over them. Only host functions every MEX host provides are used.
 #ifndef RINGMECH_PLUGINS_BINDING_H
@@ -15,6 +15,12 @@
 // double array with at least the elements the model reads (ENTRY:invalidArgument), and no
 // written argument sharing storage with any other (ENTRY:sharedArgument).
 void checkCall(const Interface &entry, int nlhs, int nrhs, const mxArray *prhs[]);
+
+// Checks a call of a batch entry (one ring per column, interfaces.h) and returns N, the number
+// of rings: exact counts as checkCall, then every argument in order a real, full double
+// matrix of its `elements` rows and N columns, the first four exactly N, every other N or 1
+// (ENTRY:invalidArgument). Nothing is written, so arguments may share storage.
+size_t checkBatchCall(const Interface &entry, int nlhs, int nrhs, const mxArray *prhs[]);
 
 // Creates result `slot` as a real rows x columns double matrix and stores it at once.
 void createResult(mxArray *plhs[], int slot, size_t rows, size_t columns);

@@ -10,6 +10,10 @@
 // ENTRY_RESULTS(X) of X(name). The layer's entries check their own arguments (structs,
 // names and values): their lists name the leading arguments, with 0 elements, and `options`
 // for the name-value pairs that may follow.
+//
+// A batch entry (ringmech_relax_batch) takes one ring per column: argument k is an
+// `elements` x N matrix, or `elements` x 1 for every ring, where N is the number of columns
+// of the first argument; the ring's positions (the first four arguments) have exactly N.
 #ifndef RINGMECH_PLUGINS_INTERFACES_H
 #define RINGMECH_PLUGINS_INTERFACES_H
 
@@ -19,9 +23,9 @@
 
 // ---- Host functions ---------------------------------------------------------------------------
 //
-// The four plug-ins and ringmech_relax call exactly these (their entry sources and the binding
-// they share); the layer's entries call these and the second list. scripts/check-host-functions
-// reads both lists from this file, one quoted string per line.
+// The four plug-ins, ringmech_relax and ringmech_relax_batch call exactly these (their entry
+// sources and the binding they share); the layer's entries call these and the second list.
+// scripts/check-host-functions reads both lists from this file, one quoted string per line.
 #define RING_PLUGIN_HOST_FUNCTIONS                                                           \
     "mexErrMsgTxt mexErrMsgIdAndTxt mxCreateDoubleMatrix mxGetPr mxGetM mxGetN "             \
     "mxGetNumberOfElements mxIsDouble mxIsComplex mxIsSparse"
@@ -75,6 +79,12 @@
 #define ringmech_relax_RESULTS(X)                                                            \
     X(ax) X(ay) X(bx) X(by) X(fax) X(fay) X(fbx) X(fby) X(energy) X(accepted) X(steps)
 
+// [ax, ay, bx, by, fax, fay, fbx, fby, energy, accepted, steps] = ringmech_relax_batch(<the same
+// 25 arguments, one ring per column>): ringmech_relax on each column, nothing written; each
+// argument's `elements` are the rows of one column.
+#define ringmech_relax_batch_ARGUMENTS(READ, WRITTEN) ringmech_relax_ARGUMENTS(READ, WRITTEN)
+#define ringmech_relax_batch_RESULTS(X) ringmech_relax_RESULTS(X)
+
 // The layer's entries: [results..., failure] = ENTRY(arguments...), failure [] or a refusal
 // for the .m file to raise (ringmech_layer_relax hands its refusal back in `info`).
 #define ringmech_layer_setup_ARGUMENTS(READ, WRITTEN) READ(aRadius, 0) READ(bRadius, 0) READ(options, 0)
@@ -111,6 +121,7 @@ struct Interface {
     int resultCount;
     const char *hostFunctions;  // the names, separated by single spaces
     bool fromPlugins;           // built from plugins/ (else from layer/)
+    bool batch;                 // one ring per column (see the top of this file)
 };
 
 #define RING_READ_ROW(name, elements) {#name, elements, false},
@@ -118,31 +129,34 @@ struct Interface {
 #define RING_RESULT_ROW(name) #name,
 
 // ENTRY_IN, ENTRY_OUT: its arguments and result names in order; ENTRY_INTERFACE: the record.
-#define RING_ENTRY_TABLES(entry, hosts, plugins)                                             \
+#define RING_ENTRY_TABLES(entry, hosts, plugins, batch)                                      \
     inline constexpr Argument entry##_IN[] = {entry##_ARGUMENTS(RING_READ_ROW, RING_WRITTEN_ROW)}; \
     inline constexpr const char *entry##_OUT[] = {entry##_RESULTS(RING_RESULT_ROW)};         \
     inline constexpr Interface entry##_INTERFACE = {                                         \
         #entry, entry##_IN, static_cast<int>(sizeof entry##_IN / sizeof(Argument)),          \
-        entry##_OUT, static_cast<int>(sizeof entry##_OUT / sizeof(const char *)), hosts, plugins};
+        entry##_OUT, static_cast<int>(sizeof entry##_OUT / sizeof(const char *)), hosts,     \
+        plugins, batch};
 
-RING_ENTRY_TABLES(RING_FORCES, RING_PLUGIN_HOST_FUNCTIONS, true)
-RING_ENTRY_TABLES(RING_RELAX, RING_PLUGIN_HOST_FUNCTIONS, true)
-RING_ENTRY_TABLES(RING_MEASURE, RING_PLUGIN_HOST_FUNCTIONS, true)
-RING_ENTRY_TABLES(RING_SETUP, RING_PLUGIN_HOST_FUNCTIONS, true)
-RING_ENTRY_TABLES(ringmech_relax, RING_PLUGIN_HOST_FUNCTIONS, true)
-RING_ENTRY_TABLES(ringmech_layer_setup, RING_LAYER_HOST_FUNCTIONS, false)
-RING_ENTRY_TABLES(ringmech_layer_coefficients, RING_LAYER_HOST_FUNCTIONS, false)
-RING_ENTRY_TABLES(ringmech_layer_forces, RING_LAYER_HOST_FUNCTIONS, false)
-RING_ENTRY_TABLES(ringmech_layer_relax, RING_LAYER_HOST_FUNCTIONS, false)
-RING_ENTRY_TABLES(ringmech_layer_relax_batch, RING_LAYER_HOST_FUNCTIONS, false)
-RING_ENTRY_TABLES(ringmech_layer_measure, RING_LAYER_HOST_FUNCTIONS, false)
-RING_ENTRY_TABLES(ringmech_layer_inspect, RING_LAYER_HOST_FUNCTIONS, false)
+RING_ENTRY_TABLES(RING_FORCES, RING_PLUGIN_HOST_FUNCTIONS, true, false)
+RING_ENTRY_TABLES(RING_RELAX, RING_PLUGIN_HOST_FUNCTIONS, true, false)
+RING_ENTRY_TABLES(RING_MEASURE, RING_PLUGIN_HOST_FUNCTIONS, true, false)
+RING_ENTRY_TABLES(RING_SETUP, RING_PLUGIN_HOST_FUNCTIONS, true, false)
+RING_ENTRY_TABLES(ringmech_relax, RING_PLUGIN_HOST_FUNCTIONS, true, false)
+RING_ENTRY_TABLES(ringmech_relax_batch, RING_PLUGIN_HOST_FUNCTIONS, true, true)
+RING_ENTRY_TABLES(ringmech_layer_setup, RING_LAYER_HOST_FUNCTIONS, false, false)
+RING_ENTRY_TABLES(ringmech_layer_coefficients, RING_LAYER_HOST_FUNCTIONS, false, false)
+RING_ENTRY_TABLES(ringmech_layer_forces, RING_LAYER_HOST_FUNCTIONS, false, false)
+RING_ENTRY_TABLES(ringmech_layer_relax, RING_LAYER_HOST_FUNCTIONS, false, false)
+RING_ENTRY_TABLES(ringmech_layer_relax_batch, RING_LAYER_HOST_FUNCTIONS, false, false)
+RING_ENTRY_TABLES(ringmech_layer_measure, RING_LAYER_HOST_FUNCTIONS, false, false)
+RING_ENTRY_TABLES(ringmech_layer_inspect, RING_LAYER_HOST_FUNCTIONS, false, false)
 
 // Every compiled entry, in the order of entries.txt.
 inline constexpr const Interface *RING_INTERFACES[] = {
     &RING_FORCES_INTERFACE,           &RING_RELAX_INTERFACE,
     &RING_MEASURE_INTERFACE,          &RING_SETUP_INTERFACE,
-    &ringmech_relax_INTERFACE,        &ringmech_layer_setup_INTERFACE,
+    &ringmech_relax_INTERFACE,        &ringmech_relax_batch_INTERFACE,
+    &ringmech_layer_setup_INTERFACE,
     &ringmech_layer_coefficients_INTERFACE, &ringmech_layer_forces_INTERFACE,
     &ringmech_layer_relax_INTERFACE,  &ringmech_layer_relax_batch_INTERFACE,
     &ringmech_layer_measure_INTERFACE, &ringmech_layer_inspect_INTERFACE};
