@@ -1,7 +1,8 @@
 function [files, log] = build_plugins(outdir)
 %BUILD_PLUGINS  Build the plug-ins and the layer's compiled entries with this host's mex.
 %   BUILD_PLUGINS builds RING_FORCES, RING_RELAX, RING_MEASURE and RING_SETUP,
-%   ringmech_relax (RING_RELAX on copies), and the compiled entries of the +ringmech
+%   ringmech_relax (RING_RELAX on copies), ringmech_relax_batch (ringmech_relax on many
+%   rings, one per column), and the compiled entries of the +ringmech
 %   layer (ringmech_layer_setup, _coefficients, _forces, _relax, _measure and _inspect),
 %   from plugins/, layer/ and model/ into the folder of this file, beside their help
 %   files and the +ringmech layer, so that addpath of this folder makes them callable.
@@ -23,7 +24,7 @@ function [files, log] = build_plugins(outdir)
 %   is rounded on its own. A loaded entry is cleared (clear NAME) before it is built:
 %   Windows cannot replace a MEX file that is loaded.
 %     MATLAB: mex -R2017b for an entry of target API 7.3 (RING_FORCES, RING_RELAX,
-%             ringmech_relax and the layer's entries) and mex -R2018a for API 8.0
+%             ringmech_relax, ringmech_relax_batch and the layer's entries) and mex -R2018a for API 8.0
 %             (RING_MEASURE and RING_SETUP), with the flags of the C++ compiler that
 %             mex -setup C++ selected: COMPFLAGS /std:c++17 /fp:strict for Microsoft
 %             Visual C++, CXXFLAGS -std=c++17 -ffp-contract=off -fno-fast-math -pthread
@@ -38,8 +39,8 @@ function [files, log] = build_plugins(outdir)
 %     addpath(fullfile(pwd, 'matlab'));   % from the project's top folder
 %     build_plugins;
 %
-%   See also RING_FORCES, RING_RELAX, RING_MEASURE, RING_SETUP, ringmech_relax, mex,
-%   mkoctfile.
+%   See also RING_FORCES, RING_RELAX, RING_MEASURE, RING_SETUP, ringmech_relax,
+%   ringmech_relax_batch, mex, mkoctfile.
 
 here = fileparts(mfilename('fullpath'));
 root = fileparts(here);

@@ -5,7 +5,8 @@ function rows = ring_build_table()
 %   {label, array}: three setups and, on four rings (perturbed, beyond the radius limits
 %   and the half-plane rule, across the barrier windows with one node saturating, NaN
 %   and Inf coordinates), RING_FORCES, RING_RELAX and ringmech_relax at two step lengths,
-%   and RING_MEASURE; then, where the +ringmech layer is on the path, every result of
+%   and RING_MEASURE; ringmech_relax_batch, when it is there, on the four rings at once;
+%   then, where the +ringmech layer is on the path, every result of
 %   ringmech.setup, ringmech.forces, ringmech.relax (plain, with halvings, with a force
 %   tolerance) and ringmech.measure on one of these rings. Two builds agree when their
 %   tables agree bit for bit (ring_check).
@@ -42,9 +43,23 @@ for c = 1:numel(rings)
   [f{:}] = RING_MEASURE(ring{:});
   rows = add(rows, sprintf('RING_MEASURE ring %d', c), f);
 end
+if exist('ringmech_relax_batch', 'file') == 3
+  rows = batch_rows(rows, rings);
+end
 if ~isempty(which('ringmech.relax'))
   rows = layer_rows(rows, rings{1});
 end
+end
+
+% ringmech_relax_batch on the rings as columns, sharing one column of each coefficient,
+% each ring at its own step length.
+function rows = batch_rows(rows, rings)
+columns = @(k) cell2mat(cellfun(@(r) r{1}{k}(:), rings, 'UniformOutput', false));
+positions = arrayfun(columns, 1:4, 'UniformOutput', false);
+coefficients = cellfun(@(v) v(:), rings{1}{2}, 'UniformOutput', false);
+h = cell(1, 11);
+[h{:}] = ringmech_relax_batch(positions{:}, coefficients{:}, [1e-3, 0.5, 1e-3, 0.5], 200, Inf);
+rows = add(rows, 'ringmech_relax_batch', h);
 end
 
 % The layer on the first ring, each struct's fields in the order of their names.

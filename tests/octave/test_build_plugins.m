@@ -1,5 +1,6 @@
 function test_build_plugins()
-% build_plugins under Octave: it builds all four plug-ins, ringmech_relax and the layer's
+% build_plugins under Octave: it builds all four plug-ins, ringmech_relax,
+% ringmech_relax_batch and the layer's
 % compiled entries into a fresh
 % folder with mkoctfile, every compile line carries -ffp-contract=off and no -fopenmp,
 % each entry's source its target API,
@@ -14,9 +15,9 @@ function test_build_plugins()
 % loaded MEX file): the CMake-built ones loaded before the build are no longer mapped into
 % this process afterwards (read from /proc/self/maps, where there is one).
 names = {'RING_FORCES', 'RING_RELAX', 'RING_MEASURE', 'RING_SETUP', 'ringmech_relax', ...
-         'ringmech_layer_setup', 'ringmech_layer_coefficients', 'ringmech_layer_forces', ...
-         'ringmech_layer_relax', 'ringmech_layer_relax_batch', 'ringmech_layer_measure', ...
-         'ringmech_layer_inspect'};
+         'ringmech_relax_batch', 'ringmech_layer_setup', 'ringmech_layer_coefficients', ...
+         'ringmech_layer_forces', 'ringmech_layer_relax', 'ringmech_layer_relax_batch', ...
+         'ringmech_layer_measure', 'ringmech_layer_inspect'};
 layerEntries = strncmp(names, 'ringmech_layer_', 15);
 root = fileparts(fileparts(fileparts(mfilename('fullpath'))));
 cmakeDir = fileparts(which('RING_FORCES'));
@@ -112,7 +113,8 @@ end
 if isempty(loaded)
   fprintf('SKIPPED the check that build_plugins clears loaded plug-ins: no /proc/self/maps\n');
 end
-fprintf(['test_build_plugins: 4 plug-ins, ringmech_relax and the layer built by build_plugins, ', ...
+fprintf(['test_build_plugins: 4 plug-ins, ringmech_relax, ringmech_relax_batch and the layer ', ...
+         'built by build_plugins, ', ...
          '%d arrays bit for bit\n'], size(expected, 1));
 end
 

@@ -1,9 +1,10 @@
 function test_help()
-% The help files beside the built plug-ins and ringmech_relax: help shows them while a call
+% The help files beside the built plug-ins, ringmech_relax and ringmech_relax_batch: help shows them while a call
 % runs the compiled file; each example in them runs; Contents lists their H1 lines; each
 % body, found without its plug-in, says that the plug-in was not built. The same for the
 % +ringmech layer's help texts. (test_traps checks every claim of the in-place warning.)
-names = {'RING_FORCES', 'RING_RELAX', 'RING_MEASURE', 'RING_SETUP', 'ringmech_relax'};
+names = {'RING_FORCES', 'RING_RELAX', 'RING_MEASURE', 'RING_SETUP', 'ringmech_relax', ...
+         'ringmech_relax_batch'};
 contents = fileread(fullfile(fileparts(which('RING_FORCES')), 'Contents.m'));
 for k = 1:numel(names)
   name = names{k};
