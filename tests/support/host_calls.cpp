@@ -47,7 +47,7 @@ const PluginTable &tableOf(const Interface &entry)
     static const std::map<const Interface *, PluginTable> made = [] {
         std::map<const Interface *, PluginTable> tables;
         for (const Interface *e : RING_INTERFACES) {
-            PluginTable t{e->name, e->resultCount, {}};
+            PluginTable t{e->name, e->resultCount, {}, e->batch};
             for (int k = 0; k < e->argumentCount; ++k)
                 t.slots.push_back({e->arguments[k].name, e->arguments[k].elements, e->arguments[k].written});
             tables.emplace(e, t);
@@ -63,6 +63,7 @@ const PluginTable &relaxTable() { return tableOf(RING_RELAX_INTERFACE); }
 const PluginTable &measureTable() { return tableOf(RING_MEASURE_INTERFACE); }
 const PluginTable &setupTable() { return tableOf(RING_SETUP_INTERFACE); }
 const PluginTable &helperRelaxTable() { return tableOf(ringmech_relax_INTERFACE); }
+const PluginTable &batchRelaxTable() { return tableOf(ringmech_relax_batch_INTERFACE); }
 
 std::vector<const PluginTable *> allTables()
 {
@@ -87,6 +88,20 @@ std::string sharedMessage(const PluginTable &t, int a, int b)
            " in place, so pass arrays that no other argument shares.";
 }
 
+std::string batchInvalidMessage(const PluginTable &t, int slot, std::size_t rings)
+{
+    const Slot &s = t.slots[slot];
+    const std::string start = "Argument " + std::to_string(slot + 1) + " (" + s.name +
+                              ") must be a real double matrix of " + std::to_string(s.needed) +
+                              (s.needed == 1 ? " row" : " rows");
+    if (slot == 0) return start + ", one column per ring.";
+    if (slot < 4 || rings == 1)
+        return start + " and " + std::to_string(rings) + (rings == 1 ? " column" : " columns") +
+               ", as argument 1 (" + t.slots[0].name + ") has.";
+    return start + " and " + std::to_string(rings) +
+           " columns (one per ring) or 1 column (for every ring).";
+}
+
 std::vector<Array> validArguments(const PluginTable &t, std::uint64_t seed)
 {
     std::vector<Array> args;
@@ -98,6 +113,22 @@ std::vector<Array> validArguments(const PluginTable &t, std::uint64_t seed)
                 Array::row({1.0 + j.jitter(), 2.0, 0.5}), Array::row({0.8, 1.5 + j.jitter(), 1.0}),
                 Array::scalar(0.1 * j.jitter()), Array::scalar(2.0), Array::scalar(-3.5),
                 Array::scalar(j.jitter()), Array::row({7.0, j.jitter()})};
+        return args;
+    }
+    if (t.batch) {
+        // Three rings, one per column; every other coefficient one column for all three.
+        const std::size_t rings = 3;
+        std::vector<std::vector<Values>> each;
+        for (std::size_t j = 0; j < rings; ++j) each.push_back(ringArgumentValues(seed + j));
+        for (std::size_t k = 0; k < 22; ++k) {
+            const std::size_t rows = each[0][k].size(), columns = k < 4 || k % 2 == 1 ? rings : 1;
+            Values v;
+            for (std::size_t j = 0; j < columns; ++j) v.insert(v.end(), each[j][k].begin(), each[j][k].end());
+            args.push_back(Array::matrix(rows, columns, v));
+        }
+        args.push_back(Array::row({2e-4, 1e-3, 5e-3}));
+        args.push_back(Array::row({20.0, 3.0, 7.0}));
+        args.push_back(Array::scalar(HUGE_VAL));
         return args;
     }
     const std::vector<Values> ring = ringArgumentValues(seed);

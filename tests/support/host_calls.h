@@ -43,6 +43,7 @@ struct PluginTable {
     const char *name;
     int results;
     std::vector<Slot> slots;
+    bool batch;  // one ring per column: each slot's `needed` is the rows of a column
 };
 
 const PluginTable &forcesTable();
@@ -52,14 +53,21 @@ const PluginTable &setupTable();
 // ringmech_relax, the layer's compiled helper: RING_RELAX's arguments, none written, and
 // eleven results.
 const PluginTable &helperRelaxTable();
+// The plug-ins that check element counts (the four and ringmech_relax).
 std::vector<const PluginTable *> allTables();
+// ringmech_relax_batch: ringmech_relax's arguments and results, one ring per column.
+const PluginTable &batchRelaxTable();
 
 // The sentences the plug-ins refuse a bad or a shared argument with.
 std::string invalidMessage(int slot, const Slot &s);
 std::string sharedMessage(const PluginTable &t, int a, int b);
+// The sentence a batch entry refuses argument `slot` with, for `rings` rings (the columns of
+// the first argument, or 0 when the first argument itself is refused).
+std::string batchInvalidMessage(const PluginTable &t, int slot, std::size_t rings);
 
 // Valid arguments of a plug-in, every one a fresh host array (row vectors), from
-// ringArgumentValues(seed) or, for RING_SETUP, from the seed directly.
+// ringArgumentValues(seed) or, for RING_SETUP, from the seed directly; for a batch entry
+// three rings (seeds seed to seed + 2) as columns, every other coefficient shared.
 std::vector<Array> validArguments(const PluginTable &t, std::uint64_t seed = 1);
 
 // ---- Host arguments from test rings -------------------------------------------------------------
