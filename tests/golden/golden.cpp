@@ -111,6 +111,35 @@ Case relaxCase(const std::string &name, const Ring &ring, const Coefficients &c,
     return makeCase(name, plugin, args);
 }
 
+// One ring of a batch by ringmech_relax_batch: the arguments of its column.
+struct BatchRing {
+    Ring ring;
+    Coefficients c;
+    double stepLength, stepCount, energy;
+};
+
+// A batch of rings, one per column; each argument k >= 4 whose `shared` is set is one column,
+// the first ring's, for every ring.
+Case batchCase(const std::string &name, const std::vector<BatchRing> &rings, const std::vector<bool> &shared)
+{
+    std::vector<std::vector<Values>> each;
+    for (const BatchRing &r : rings) {
+        std::vector<Values> a;
+        for (int k = 0; k < 4; ++k) a.push_back(r.ring.coordinate(k));
+        for (const Values *v : r.c.ordered()) a.push_back(*v);
+        for (double v : {r.stepLength, r.stepCount, r.energy}) a.push_back({v});
+        each.push_back(a);
+    }
+    std::vector<Argument> args;
+    for (std::size_t k = 0; k < each[0].size(); ++k) {
+        const std::size_t columns = k >= 4 && shared[k] ? 1 : rings.size();
+        Values v;
+        for (std::size_t j = 0; j < columns; ++j) v.insert(v.end(), each[j][k].begin(), each[j][k].end());
+        args.push_back({v, each[0][k].size(), columns});
+    }
+    return makeCase(name, "ringmech_relax_batch", args);
+}
+
 Case measureCase(const std::string &name, const Ring &ring, std::size_t rows = 1, std::size_t columns = RING_NODES)
 {
     std::vector<Argument> args;
@@ -293,6 +322,45 @@ std::vector<Case> goldenCases()
     cases.push_back(relaxCase("helper_barrier_in_range", nearCrossing, gentleBarrier, 1e-4, 30, INF, HELPER));
     cases.push_back(relaxCase("helper_nan_energy_finite_forces_rejected", perturbedRing(8), nanEnergy, 1e-4, 20, INF, HELPER));
     cases.push_back(relaxCase("helper_column_positions", perturbedRing(5), relaxing, 1e-3, 10, INF, HELPER, RING_NODES, 1));
+
+    // ---- ringmech_relax_batch: rings as columns, each as ringmech_relax gives it alone.
+    const std::vector<bool> perRing(25, false), allShared(25, true);
+    std::vector<bool> someShared(25, true);  // per ring: aTension, cellRest, enclCoef,
+    for (int k : {4, 17, 18, 20, 22, 23, 24}) someShared[k] = false;  // aRadiusMax, the descent
+    // Seven rings (not a multiple of any lane count), every argument per ring: long and
+    // short descents, a rejection at the first and at a later step, a stationary ring (no
+    // force and no limit: every step leaves it as it was), a NaN coordinate, a NaN energy.
+    Ring still = regularRing(1.0, 0.8);  // nodes 0 and 40 of A on the y axis, as projected
+    still.ax[0] = still.ax[40] = 0.0;
+    cases.push_back(batchCase("batch_seven_rings_per_ring", {{r1, relaxing, 1e-3, 40, INF},
+                                                              {demo, demoCoefficients, 5e-4, 300, INF},
+                                                              {r1, relaxing, 1e-3, 3, std::nextafter(e1, 0.0)},
+                                                              {r1, relaxing, 1e-2, 5, INF},
+                                                              {still, zeroCoefficients(), 1e-3, 4, INF},
+                                                              {nanCoordinate, relaxing, 1e-3, 3, INF},
+                                                              {perturbedRing(8), nanEnergy, 1e-4, 20, INF}},
+                              perRing));
+    // Five rings sharing every coefficient and descent but the step length, 0 among them (the
+    // projection alone moves that ring), one so long that the second step is rejected.
+    std::vector<BatchRing> five;
+    const double lengths[5] = {1e-3, 2e-3, 0.0, 1e-2, 5e-4};
+    for (int j = 0; j < 5; ++j) five.push_back({perturbedRing(11 + j), relaxing, lengths[j], 30, INF});
+    std::vector<bool> lengthsOnly = allShared;
+    lengthsOnly[22] = false;
+    cases.push_back(batchCase("batch_five_rings_shared_coefficients", five, lengthsOnly));
+    // Three rings, some coefficients per ring: the projection, short edges and the barrier.
+    Coefficients wider = relaxing, nearer = relaxing;
+    wider.aTension.assign(RING_NODES, 0.4);
+    wider.cellRest[7] *= 1.5;
+    wider.enclCoef = {0.5, 0.1};
+    wider.aRadiusMax = {1.02};
+    nearer.aRadiusMax = {1.0};
+    cases.push_back(batchCase("batch_three_rings_some_shared", {{wrongSide, relaxing, 1e-3, 6, 1e300},
+                                                                 {perturbedRing(3), wider, 1e-3, 30, INF},
+                                                                 {nearCrossing, nearer, 1e-4, 12, NaN}},
+                              someShared));
+    // One ring, every argument shared and per ring alike: helper_demo_ring_1000_steps.
+    cases.push_back(batchCase("batch_one_ring", {{demo, demoCoefficients, 5e-4, 1000, INF}}, allShared));
     return cases;
 }
 
@@ -338,6 +406,32 @@ void runModel(RingKernel kernel, Case &c)
         *energy = a[24][0];
         relaxRingWith(kernel, {x[0], x[1], x[2], x[3]}, parametersOf(a), a[22][0], a[23][0], energy,
                       {f[0], f[1], f[2], f[3], nullptr}, accepted, steps);
+    } else if (c.plugin == "ringmech_relax_batch") {
+        // Copies of the positions, forces of their shape, then the energy (starting from
+        // argument 25), the flag and the count, a column or element per ring; argument k of
+        // one column serves every ring.
+        const std::size_t n = c.in[0].columns;
+        double *x[4], *f[4];
+        for (int k = 0; k < 4; ++k) {
+            x[k] = result(RING_NODES, n);
+            std::copy(a[k].begin(), a[k].end(), x[k]);
+        }
+        for (double *&p : f) p = result(RING_NODES, n);
+        double *energy = result(1, n), *accepted = result(1, n), *steps = result(1, n);
+        auto column = [&](std::size_t k, std::size_t j) {
+            return a[k].data() + (c.in[k].columns == 1 ? 0 : j * c.in[k].rows);
+        };
+        std::vector<RingRelaxation> rings;
+        for (std::size_t j = 0; j < n; ++j) {
+            const double *p[RING_COEFFICIENT_COUNT];
+            for (int k = 0; k < RING_COEFFICIENT_COUNT; ++k) p[k] = column(4 + k, j);
+            energy[j] = *column(24, j);
+            const std::size_t o = j * RING_NODES;
+            rings.push_back({{x[0] + o, x[1] + o, x[2] + o, x[3] + o}, ringParametersFrom(p), *column(22, j),
+                             *column(23, j), energy + j, {f[0] + o, f[1] + o, f[2] + o, f[3] + o, nullptr},
+                             accepted + j, steps + j});
+        }
+        relaxRingsWith(kernel, rings.data(), static_cast<int>(n));
     } else if (c.plugin == "RING_MEASURE") {
         double *m[5];
         for (int k = 0; k < 4; ++k) m[k] = result(1, RING_NODES);
