@@ -2,9 +2,9 @@ function varargout = selftest(varargin)
 %ringmech.selftest  Check the plug-ins on the path against the golden file.
 %   ringmech.selftest() runs every case of the golden file shipped with the layer
 %   (+ringmech/golden.txt: fixed calls of RING_SETUP, RING_FORCES, RING_RELAX,
-%   RING_MEASURE, ringmech_relax and ringmech_relax_batch with the arguments, the results and the arguments
-%   written in place that this release computes on every platform) through the plug-ins on
-%   the path. It compares every result and every argument after the call with the file, bit
+%   RING_MEASURE, ringmech_relax and ringmech_relax_batch with the arguments, the results
+%   and the arguments written in place that this release computes on every platform)
+%   through the plug-ins on the path. It compares every result and every argument after the call with the file, bit
 %   for bit (+0 and -0 differ, any two NaNs are equal), prints "N of M cases
 %   bit-identical" and, for each case that differs, the case and each quantity that
 %   differs. Run it once after building or installing ringmech on a new machine, host or
