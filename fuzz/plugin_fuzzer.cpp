@@ -1,17 +1,20 @@
-// Fuzzes one plug-in (RINGMECH_FUZZ_PLUGIN, ringmech_relax included) through the stand-in
-// host's loader: argument and result counts, classes, shapes, lengths, values and shared
-// storage all come from the input. Besides crashes and sanitizer reports, every call is checked against what it must
-// do: a call is refused exactly when a count is wrong, a read argument is not a real full
-// double array with enough elements, or a written argument shares storage with a checked
-// one; a refused call creates nothing and changes no argument; an accepted call returns what
-// the model gives when called directly on copies of the arguments, bit for bit.
+// Fuzzes one plug-in (RINGMECH_FUZZ_PLUGIN, ringmech_relax and ringmech_relax_batch included)
+// through the stand-in host's loader: argument and result counts, classes, shapes, lengths,
+// values and shared storage all come from the input. Besides crashes and sanitizer reports,
+// every call is checked against what it must do: a call is refused exactly when a count is
+// wrong, a read argument is not a real full double array with enough elements (for the
+// batch: not a real full double matrix of its rows and of N columns, or 1 where it may
+// serve every ring), or a written argument shares storage with a checked one; a refused
+// call creates nothing and changes no argument; an accepted call returns what the model
+// gives when called directly on copies of the arguments, bit for bit (for the batch,
+// relaxRing on each column alone).
 //
 // Input, read front to back; a missing byte reads as 0, so the empty input is a valid call:
 //   header  low nibble 15: a wrong argument count follows (one byte); high nibble 15: a
 //           wrong result count follows (one byte)
 //   seed    the ring and coefficients the default arguments are made from
 //   then per argument one kind byte (kind = byte % 16), with further bytes as the kind reads:
-//     0, 15   the default array, then edits
+//     0, 15   the default array (in its own shape), then edits
 //     1       a double matrix: rows (byte % 64), columns (byte), the default values
 //             repeated over it, then edits
 //     2       a view of doubles: source (an earlier argument, or past them a buffer that
@@ -20,7 +23,8 @@
 //     3..8    single, int32, logical, char, cell, struct: 1 x (byte) elements
 //     9, 10   complex, sparse double: 1 x (byte) elements
 //     11      0 x 0 double        12  0 x (byte) double
-//     13      the default values as a column, then edits
+//     13      the default values as a column (for the batch, the default's first column
+//             alone, for every ring), then edits
 //     14      the very array of an earlier argument (one byte: which)
 //   edits   a count (byte % 4), then per edit an element (byte) and a value kind (byte % 8):
 //           keep, NaN, +inf, -inf, a signed zero, 8 raw bytes, huge, a small perturbation
@@ -50,7 +54,9 @@ const double MAX_STEPS = 64.0;  // a descent may run this many steps at most
 
 const PluginTable &table()
 {
-    for (const PluginTable *t : allTables())
+    std::vector<const PluginTable *> tables = allTables();
+    tables.push_back(&batchRelaxTable());
+    for (const PluginTable *t : tables)
         if (std::string(t->name) == PLUGIN) return *t;
     std::fprintf(stderr, "unknown plug-in %s\n", PLUGIN);
     std::abort();
@@ -115,9 +121,10 @@ Made other(ArrayClass cls, std::size_t columns, bool complex = false, bool spars
 // Storage that only views reach: arguments over it may meet without sharing elements.
 const std::size_t POOL = 4 * RING_NODES;
 
-Made makeArgument(Input &in, const std::vector<Made> &earlier, const Values &defaults,
-                  const Array &pool)
+Made makeArgument(Input &in, const std::vector<Made> &earlier, const Array &fallback,
+                  bool batch, const Array &pool)
 {
+    const Values defaults = fallback.values();
     const unsigned kind = in.byte() % 16;
     Made m;
     switch (kind) {
@@ -152,7 +159,7 @@ Made makeArgument(Input &in, const std::vector<Made> &earlier, const Values &def
     case 11: return doubles(defaults, 0, 0);
     case 12: return doubles(defaults, 0, in.byte());
     case 13:
-        m = doubles(defaults, defaults.size(), 1);
+        m = batch ? doubles(defaults, fallback.rows(), 1) : doubles(defaults, defaults.size(), 1);
         edit(in, m);
         return m;
     case 14:
@@ -160,7 +167,7 @@ Made makeArgument(Input &in, const std::vector<Made> &earlier, const Values &def
         return earlier[in.byte() % earlier.size()];
     default: break;
     }
-    m = doubles(defaults, 1, defaults.size());
+    m = doubles(defaults, fallback.rows(), fallback.columns());
     edit(in, m);
     return m;
 }
@@ -236,6 +243,36 @@ void checkAccepted(const PluginTable &t, const std::vector<Made> &made,
         return;
     }
 
+    if (t.batch) {
+        // Column j of every result: relaxRing on copies of column j of each argument, or of
+        // its one column; no argument changes.
+        const std::size_t rings = made[0].array.columns();
+        for (int s = 0; s < 11; ++s) expectShape(s, r.results[s], s < 8 ? RING_NODES : 1, rings);
+        for (std::size_t j = 0; j < rings; ++j) {
+            std::vector<Values> column;
+            for (std::size_t k = 0; k < made.size(); ++k) {
+                const std::size_t rows = made[k].array.rows(), o = made[k].array.columns() == 1 ? 0 : j * rows;
+                column.emplace_back(c[k].begin() + o, c[k].begin() + o + rows);
+            }
+            double f[4][RING_NODES], energy = column[24][0], accepted = -1.0, steps = -1.0;
+            relaxRing({column[0].data(), column[1].data(), column[2].data(), column[3].data()}, parametersOf(column),
+                      column[22][0], column[23][0], &energy, {f[0], f[1], f[2], f[3], nullptr}, &accepted, &steps);
+            const std::string ring = " of ring " + std::to_string(j + 1);
+            for (int s = 0; s < 4; ++s) {
+                const Values got = r.results[s].values(), force = r.results[4 + s].values();
+                const std::size_t o = j * RING_NODES;
+                expectBits("result " + std::to_string(s + 1) + ring, Values(got.begin() + o, got.begin() + o + RING_NODES), column[s]);
+                expectBits("result " + std::to_string(s + 5) + ring, Values(force.begin() + o, force.begin() + o + RING_NODES),
+                           Values(f[s], f[s] + RING_NODES));
+            }
+            const double scalars[3] = {energy, accepted, steps};
+            for (int s = 8; s < 11; ++s) expectBits("result " + std::to_string(s + 1) + ring, {r.results[s].values()[j]}, {scalars[s - 8]});
+        }
+        for (std::size_t k = 0; k < made.size(); ++k)
+            expectBits("argument " + std::to_string(k + 1), made[k].array.values(), before[k]);
+        return;
+    }
+
     // RING_FORCES, RING_RELAX and ringmech_relax: 80 forces into results shaped like
     // argument 1.
     const RingState state = {c[0].data(), c[1].data(), c[2].data(), c[3].data()};
@@ -298,21 +335,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int nlhs = (header >> 4) == 15 ? static_cast<int>(in.byte() % (t.results + 3)) : t.results;
     const unsigned seed = in.byte();
 
-    // Default values: the valid arguments of this seed.
-    std::vector<Values> defaults;
-    for (const Array &a : validArguments(t, seed + 1)) defaults.push_back(a.values());
+    // Default arrays: the valid arguments of this seed.
+    const std::vector<Array> defaults = validArguments(t, seed + 1);
 
     const Array pool = Array::matrix(1, POOL);
     std::vector<Made> made;
     for (int k = 0; k < nrhs; ++k)
-        made.push_back(makeArgument(in, made, k < N ? defaults[k] : Values{0.0}, pool));
+        made.push_back(makeArgument(in, made, k < N ? defaults[k] : Array::scalar(0.0), t.batch, pool));
 
-    // A descent is bounded, so that one input cannot run for ever.
+    // A descent is bounded, so that one input cannot run for ever (each ring's, in a batch).
     const std::string name = t.name;
-    if ((name == "RING_RELAX" || name == "ringmech_relax") && nrhs == N && made[23].realFullDouble() &&
-        made[23].array.size() > 0) {
-        double &steps = made[23].array.data()[0];
-        if (!(steps <= MAX_STEPS)) steps = std::isnan(steps) ? steps : MAX_STEPS;
+    if ((name == "RING_RELAX" || name == "ringmech_relax" || t.batch) && nrhs == N &&
+        made[23].realFullDouble()) {
+        const std::size_t rings = t.batch ? made[23].array.size() : std::min<std::size_t>(made[23].array.size(), 1);
+        for (std::size_t j = 0; j < rings; ++j) {
+            double &steps = made[23].array.data()[j];
+            if (!(steps <= MAX_STEPS)) steps = std::isnan(steps) ? steps : MAX_STEPS;
+        }
     }
 
     // What the call must do.
@@ -322,6 +361,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         allowed = {"Incorrect number of input arguments."};
     } else if (nlhs != t.results) {
         allowed = {"Incorrect number of output arguments."};
+    } else if (t.batch) {
+        // The first argument refused, or makes N; then each argument in order.
+        std::size_t rings = 0;
+        for (int k = 0; k < N && allowed.empty(); ++k) {
+            const Array &a = made[k].array;
+            const bool rows = made[k].realFullDouble() && a.rows() == t.slots[k].needed;
+            if (k == 0 && rows) rings = a.columns();
+            if (!rows || (a.columns() != rings && (k < 4 || a.columns() != 1)))
+                allowed.push_back(batchInvalidMessage(t, k, rings));
+        }
+        if (!allowed.empty()) identifier = std::string(t.name) + ":invalidArgument";
     } else {
         for (int k = 0; k < N; ++k)
             if (t.slots[k].needed > 0 &&
