@@ -254,7 +254,8 @@ void checkAccepted(const PluginTable &t, const std::vector<Made> &made,
                 const std::size_t rows = made[k].array.rows(), o = made[k].array.columns() == 1 ? 0 : j * rows;
                 column.emplace_back(c[k].begin() + o, c[k].begin() + o + rows);
             }
-            double f[4][RING_NODES], energy = column[24][0], accepted = -1.0, steps = -1.0;
+            // The forces start as created, zero: a descent of no step leaves them.
+            double f[4][RING_NODES] = {}, energy = column[24][0], accepted = -1.0, steps = -1.0;
             relaxRing({column[0].data(), column[1].data(), column[2].data(), column[3].data()}, parametersOf(column),
                       column[22][0], column[23][0], &energy, {f[0], f[1], f[2], f[3], nullptr}, &accepted, &steps);
             const std::string ring = " of ring " + std::to_string(j + 1);
