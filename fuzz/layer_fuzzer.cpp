@@ -3,8 +3,11 @@
 // rings and coefficient sets whose fields have any class, shape, length and value, missing,
 // unset and extra fields, struct arrays; option names in any case and unknown ones, odd
 // counts; doubles that are NaN, infinite, -0, huge, whole or not; logical, int32, single,
-// char, cell, complex, sparse and empty arrays; the same array in two positions; and for
-// ringmech_layer_relax a run to go on with, as a slice handed it back or altered.
+// char, cell, complex, sparse and empty arrays; the same array in two positions; for
+// ringmech_layer_relax a run to go on with, as a slice handed it back or altered; and for
+// ringmech_layer_relax_batch struct arrays of rings and of coefficient sets of any count and
+// shape with broken elements, per-ring option vectors, and a batch's run, as handed back or
+// altered.
 //
 // Besides crashes and sanitizer reports, every call is checked against what it must do:
 //   - with a wrong result count the host raises "Incorrect number of output arguments." and
@@ -21,11 +24,18 @@
 //     (a run handed back as its slice left it against the whole run of that slice);
 //     a relaxation's report must hold together (how it stopped, its step counts, halvings,
 //     step length and trace) even for a run whose state was altered;
+//   - a batch, followed through its slices to the end, gives each element what
+//     ringmech_layer_relax gives its ring, set and options alone (followed the same way), or
+//     fails that element with the refusal it gives there, the ring returned as given; a
+//     batch's run is refused exactly when its frame (counts, state, positions, threads) is
+//     not as a slice leaves it or the run of one of its rings is refused alone, and otherwise
+//     each ring ends as that run ends alone;
 //   - no argument changes, byte for byte, struct fields included.
 // A relaxation is kept short: an accepted call makes at most MAX_STEPS accepted steps and
 // MAX_HALVINGS halvings (larger values are lowered before the call, a run's remaining budget
 // too), and 'Steps', Inf stays only on a ring with a NaN coordinate, whose every step is
-// rejected. The run a slice hands back comes from one run of 4136 steps made at the start.
+// rejected. The run a slice hands back comes from one run of 4136 steps made at the start; a
+// batch's, from two batches of 64 rings made at the start.
 //
 // Input, read front to back; a missing byte reads as 0, so the empty input is the entry's
 // plain valid call:
@@ -35,8 +45,10 @@
 //   seed    which generated ring and coefficient set the default values come from
 //   then per argument a kind (byte % 20) and the bytes that kind reads:
 //     0, 18, 19  the plain call's argument at this position (a ring, a coefficient set, a
-//                radius, an option name, a valid value for the option named before it)
+//                radius, an option name, a valid value for the option named before it; in a
+//                batch struct arrays of rings and sets, per-ring values)
 //     1   a ring struct      2   a coefficient struct     3   a name (text)
+//         (in a batch: struct arrays of them)
 //     4   a double scalar    5   a double matrix          6   logical
 //     7   int32              8   single                   9   cell
 //     10  complex double     11  sparse double            12  an empty double
@@ -73,7 +85,7 @@ const unsigned SEEDS = 4;
 
 // ---- The entries ------------------------------------------------------------------------------
 
-enum EntryId { SETUP, COEFFICIENTS, FORCES, RELAX, MEASURE, INSPECT };
+enum EntryId { SETUP, COEFFICIENTS, FORCES, RELAX, BATCH, MEASURE, INSPECT };
 
 struct EntryInfo {
     EntryId id;
@@ -103,6 +115,12 @@ const std::vector<EntryInfo> &entries()
           "RecordEvery", "RecordRings"},
          {"argumentCount", "badRing", "badCoefficients", "coefficientNames", "badCoefficient",
           "badOptions", "unknownOption", "missingOption", "badOption", "badRun"}},
+        {BATCH, "ringmech_layer_relax_batch", "ringmech.relax",
+         ringmech_layer_relax_batch_INTERFACE.resultCount, 6,
+         {"StepLength", "Steps", "Energy", "Halvings", "ForceTolerance", "CheckEvery",
+          "RecordEvery", "RecordRings", "Threads"},
+         {"argumentCount", "badRing", "badCoefficients", "badBatch", "coefficientNames",
+          "badCoefficient", "badOptions", "unknownOption", "missingOption", "badOption", "badRun"}},
         {MEASURE, "ringmech_layer_measure", "ringmech.measure",
          ringmech_layer_measure_INTERFACE.resultCount, 1, {},
          {"argumentCount", "badRing"}},
@@ -135,7 +153,15 @@ const std::size_t COEFFICIENT_ELEMENTS[RING_COEFFICIENT_COUNT] = {
     RING_COEFFICIENTS(FUZZ_COEFFICIENT_ELEMENTS)};
 #undef FUZZ_COEFFICIENT_ELEMENTS
 enum { R_STEP_LENGTH, R_STEPS, R_ENERGY, R_HALVINGS, R_TOLERANCE, R_CHECK_EVERY, R_RECORD_EVERY,
-       R_RECORD_RINGS };
+       R_RECORD_RINGS, R_THREADS };
+// The options ringmech_layer_relax and the batch take: the batch's list. The single-ring entry
+// takes 'Threads' too and has no use for it; its inputs name it rarely (its list above, which
+// its seeds were made with, leaves it out).
+const std::vector<const char *> &relaxOptionNames()
+{
+    static const std::vector<const char *> &names = entries()[BATCH].options;
+    return names;
+}
 
 [[noreturn]] void fail(const std::string &what)
 {
@@ -395,6 +421,98 @@ Array makeCoefficients(Input &in, const std::vector<Values> &d)
     return Array::structure(distinct);
 }
 
+// ---- Struct arrays of rings and of coefficient sets ------------------------------------------
+
+// A batch's shape: 1x1 mostly, else 1xN, Nx1, 2xN (N from 2 to 7), 0x0 or 1x0.
+void batchShape(Input &in, std::size_t &rows, std::size_t &columns)
+{
+    const unsigned form = in.byte() % 10, n = 2 + in.byte() % 6;
+    rows = columns = 1;
+    switch (form) {
+    case 4: columns = n; break;
+    case 5: case 6: columns = n; break;
+    case 7: rows = n; break;
+    case 8: rows = 2; columns = n / 2 + 1; break;
+    case 9: rows = n % 2; columns = 0; break;
+    default: break;
+    }
+}
+
+// Sets field `name` of element k to a copy of `value` (left unset for an unset value).
+void setElement(const Array &s, std::size_t k, const std::string &name, const Array &value)
+{
+    if (value) mxSetField(s.get(), k, name.c_str(), mxDuplicateArray(value.get()));
+}
+
+// A struct array of rings: its shape, then a first ring as makeRing makes one (its fields,
+// their order and its extra fields are every element's; an odd struct is returned as it is),
+// then for each further element a byte: the first ring's values, another seed's ring, or a
+// coordinate of another seed's ring reshaped, unset or holding a NaN.
+Array makeRings(Input &in, const std::vector<Values> &d)
+{
+    std::size_t rows, columns;
+    batchShape(in, rows, columns);
+    const Array first = makeRing(in, d);
+    if (first.size() != 1) return first;
+    const std::vector<std::string> names = first.fieldNames();
+    const Array a = Array::structArray(rows, columns, names);
+    for (std::size_t k = 0; k < rows * columns; ++k) {
+        const unsigned form = k == 0 ? 0 : in.byte() % 8;
+        const std::vector<Values> &other = defaults(in.byte());
+        const unsigned broken = in.byte() % 4;
+        for (const std::string &name : names) {
+            int c = -1;
+            for (int j = 0; j < 4; ++j)
+                if (name == RING_FIELDS[j]) c = j;
+            Array value = first.field(name);
+            if (c >= 0 && form >= 2) value = Array::row(other[c]);
+            if (c == static_cast<int>(broken) && form == 5) value = shaped(in, other[c]);
+            if (c == static_cast<int>(broken) && form == 6) value = Array();
+            if (c == static_cast<int>(broken) && form == 7) value.data()[in.byte() % RING_NODES] = QNAN;
+            setElement(a, k, name, value);
+        }
+    }
+    return a;
+}
+
+// A struct array of coefficient sets, made as makeRings makes rings: its shape, a first set
+// as makeCoefficients makes one, then per further element the first set's values, another
+// seed's, or one coefficient reshaped, unset or a special scalar.
+Array makeSets(Input &in, const std::vector<Values> &d)
+{
+    std::size_t rows, columns;
+    batchShape(in, rows, columns);
+    const Array first = makeCoefficients(in, d);
+    if (first.size() != 1) return first;
+    const std::vector<std::string> names = first.fieldNames();
+    const Array a = Array::structArray(rows, columns, names);
+    for (std::size_t k = 0; k < rows * columns; ++k) {
+        const unsigned form = k == 0 ? 0 : in.byte() % 8;
+        const std::vector<Values> &other = defaults(in.byte());
+        const std::size_t broken = in.byte() % names.size();
+        for (std::size_t f = 0; f < names.size(); ++f) {
+            int c = -1;
+            for (int j = 0; j < RING_COEFFICIENT_COUNT; ++j)
+                if (names[f] == COEFFICIENT_NAMES[j]) c = j;
+            Array value = first.field(names[f]);
+            if (c >= 0 && form >= 3) value = Array::row(other[4 + c]);
+            if (f == broken && form == 5) value = c >= 0 ? shaped(in, other[4 + c]) : Array::scalar(special(in));
+            if (f == broken && form == 6) value = Array();
+            if (f == broken && form == 7) value = Array::scalar(special(in));
+            setElement(a, k, names[f], value);
+        }
+    }
+    return a;
+}
+
+// How many rings a batch of these arguments has: the elements of either, or of the other
+// when one has one (1 for anything else).
+std::size_t batchSize(const mxArray *rings, const mxArray *sets)
+{
+    if (!rings || !sets || !mxIsStruct(rings) || !mxIsStruct(sets)) return 1;
+    return mxGetNumberOfElements(rings) == 1 ? mxGetNumberOfElements(sets) : mxGetNumberOfElements(rings);
+}
+
 const char *const UNKNOWN_NAMES[] = {"Stepz", "Step", "StepLengths", "ring", "coef", "state",
                                      "aRadius", "Profile", "Record", "X", " Steps", "Steps "};
 
@@ -483,6 +601,7 @@ Array validValue(Input &in, const char *option)
     if (o == "ForceTolerance") return pick({1e-3, 0, 1.0, INF, 1e300});
     if (o == "CheckEvery") return pick({7, 1, 3, 100});
     if (o == "RecordEvery") return pick({3, 1, 10, 100});
+    if (o == "Threads") return pick({1, 2, 3, 4});
     if (o == "RecordRings") {
         if (b % 4 < 2) return Array::logical(b % 4 == 0);
         return Array::scalar(b % 4 == 2 ? 1.0 : 0.0);
@@ -492,6 +611,45 @@ Array validValue(Input &in, const char *option)
     if (o == "Uniform") return rows({{0.25, -3.0, 1e-3, 42.0}, {0, 0, 0, 0}});
     if (o == "Pair") return rows({{0.125, -6.5}, {0, 0}});
     return Array::scalar(1.0);
+}
+
+// The run a batch's slice hands back (the coefficient sets, coordinates and states of the
+// rings that go on, the element of the rings each came from, their positions, the threads),
+// the rings it goes on with, and the bytes of the rings and reports of every element at the
+// end of going on with them; made once, by the batch target only.
+struct BatchRun {
+    Array run, rings;
+    std::vector<unsigned char> end;
+};
+const std::vector<BatchRun> *batchRuns = nullptr;
+const char *const BATCH_RUN_FIELDS[] = {"coef", "positions", "state", "from", "index", "threads"};
+
+// Whether a is a batch's run: a 1x1 struct of exactly its six fields.
+bool batchRunLike(const mxArray *a)
+{
+    if (!a || !mxIsStruct(a) || mxGetNumberOfElements(a) != 1 || mxGetNumberOfFields(a) != 6) return false;
+    for (const char *name : BATCH_RUN_FIELDS)
+        if (mxGetFieldNumber(a, name) < 0) return false;
+    return true;
+}
+
+// A value of 'StepLength', 'Steps' or 'Energy' in a batch of n rings: mostly one value for
+// all, else a row or column of one valid value per ring, one value too many or too few, or
+// two rows of them.
+Array perRingValue(Input &in, const char *option, std::size_t n)
+{
+    const unsigned form = in.byte() % 8;
+    std::size_t rows = 1, columns = n;
+    switch (form) {
+    case 3: case 4: break;
+    case 5: rows = n; columns = 1; break;
+    case 6: columns = in.byte() % 2 ? n + 1 : (n > 0 ? n - 1 : 0); break;
+    case 7: rows = 2; break;
+    default: return validValue(in, option);
+    }
+    Values v;
+    for (std::size_t k = 0; k < rows * columns; ++k) v.push_back(validValue(in, option).data()[0]);
+    return doubles(rows, columns, v);
 }
 
 // The argument the plain call has at position k, or one like it past its end.
@@ -523,18 +681,28 @@ Array plainArgument(Input &in, int k, const std::vector<Array> &earlier, const s
                                            {0.8, 1.0, 0.5, 1e-3, -0.0, -1.0, 1e-300, INF}};
         return Array::scalar(radii[k][in.byte() % 8]);
     }
+    if (e.id == BATCH && k == 0) return makeRings(in, d);
+    if (e.id == BATCH && k == 1 && batchRunLike(earlier[0].get())) {  // the rings to go on with
+        const unsigned b = in.byte();
+        return b % 8 == 7 ? makeRings(in, d) : (*batchRuns)[b % batchRuns->size()].rings;
+    }
+    if (e.id == BATCH && k == 1) return makeSets(in, d);
     if (e.id != SETUP && k == 0) return makeRing(in, d);
     if (e.id != SETUP && k == 1) return makeCoefficients(in, d);
     if (e.options.empty()) return Array::scalar(1.0);  // a third argument of forces or measure
     if (k % 2 == 0) {
-        if (e.id == RELAX && k == 2) return Array::text("StepLength");
-        if (e.id == RELAX && k == 4) return Array::text("Steps");
+        if ((e.id == RELAX || e.id == BATCH) && k == 2) return Array::text("StepLength");
+        if ((e.id == RELAX || e.id == BATCH) && k == 4) return Array::text("Steps");
         return Array::text(e.options[in.byte() % e.options.size()]);
     }
     std::string name;
     if (textRow(earlier[k - 1].get(), &name))
         for (const char *o : e.options)
-            if (sameName(name, o)) return validValue(in, o);
+            if (sameName(name, o)) {
+                const bool perRing = sameName(name, "StepLength") || sameName(name, "Steps") || sameName(name, "Energy");
+                if (e.id == BATCH && perRing) return perRingValue(in, o, batchSize(earlier[0].get(), earlier[1].get()));
+                return validValue(in, o);
+            }
     return Array::scalar(1.0);
 }
 
@@ -600,6 +768,50 @@ Array makeRun(Input &in, const std::vector<Values> &d, bool &unchanged)
     return Array::structure(distinct);
 }
 
+// A batch's run: the one a slice handed back, with up to three changes: a field with edited
+// elements, a state of another shape, size or class, threads of another value, a field left
+// out, unset, renamed or added, the fields in another order. The rings to go on with come as
+// the next argument (the plain call's: the slice's own rings, or others).
+Array makeBatchRun(Input &in, bool &unchanged)
+{
+    const BatchRun &b = (*batchRuns)[in.byte() % batchRuns->size()];
+    Fields fields;
+    for (const char *name : BATCH_RUN_FIELDS) fields.push_back({name, b.run.field(name)});
+    unchanged = true;
+    const unsigned changes = in.byte() % 4;
+    bool order = false;
+    for (unsigned k = 0; k < changes; ++k) {
+        const unsigned op = in.byte() % 10;
+        unchanged = unchanged && op == 0;
+        Fields::value_type &f = fields[in.byte() % fields.size()];
+        switch (op) {
+        case 0: break;
+        case 1: {  // a copy: the slice's run stays as it was
+            Array copy = f.second && mxIsDouble(f.second.get()) ? doubles(f.second.rows(), f.second.columns(), f.second.values())
+                                                                : Array::scalar(1.0);
+            edit(in, copy);
+            f.second = copy;
+            break;
+        }
+        case 2: fields[2].second = shaped(in, b.run.field("state").values()); break;
+        case 3: fields[5].second = Array::scalar(special(in)); break;
+        case 4: f.first = "gone"; break;
+        case 5: f.second = Array(); break;
+        case 6: fields.push_back({"slice", Array::scalar(1.0)}); break;
+        case 7: f.first = toggled(f.first, 1); break;
+        default: order = true; break;
+        }
+    }
+    Fields distinct;
+    for (const auto &f : fields) {
+        bool taken = false;
+        for (const auto &g : distinct) taken = taken || g.first == f.first;
+        if (!taken) distinct.push_back(f);
+    }
+    rotate(in, distinct, order);
+    return Array::structure(distinct);
+}
+
 // ---- One argument -----------------------------------------------------------------------------
 
 Array makeArgument(Input &in, int k, const std::vector<Array> &earlier, const std::vector<Values> &d,
@@ -607,8 +819,8 @@ Array makeArgument(Input &in, int k, const std::vector<Array> &earlier, const st
 {
     const unsigned kind = in.byte() % 20;
     switch (kind) {
-    case 1: return makeRing(in, d);
-    case 2: return makeCoefficients(in, d);
+    case 1: return entry().id == BATCH ? makeRings(in, d) : makeRing(in, d);
+    case 2: return entry().id == BATCH ? makeSets(in, d) : makeCoefficients(in, d);
     case 3: return makeName(in);
     case 4: return Array::scalar(special(in));
     case 5: {
@@ -653,7 +865,7 @@ Array makeArgument(Input &in, int k, const std::vector<Array> &earlier, const st
     case 14:
         if (earlier.empty()) break;
         return earlier[in.byte() % earlier.size()];
-    case 15: return makeRun(in, d, unchangedRun);
+    case 15: return entry().id == BATCH ? makeBatchRun(in, unchangedRun) : makeRun(in, d, unchangedRun);
     case 16: {
         const std::vector<const char *> all = anyOptions();
         return validValue(in, all[in.byte() % all.size()]);
@@ -833,21 +1045,43 @@ bool validCall(const std::vector<Array> &args)
     case INSPECT:
         return n >= 2 && validRing(args[0].get()) && validCoefficientStruct(args[1].get()) &&
                optionsGiven(args, 2, e.options, v) && (!v[0] || positiveFinite(v[0]));
-    case RELAX: {
-        if (n < 2 || !validRing(args[0].get()) || !validCoefficientStruct(args[1].get()) ||
-            !optionsGiven(args, 2, e.options, v))
+    case RELAX:
+    case BATCH: {
+        // A batch: struct arrays of rings and of coefficient sets, as many of each or one of
+        // either, whatever their elements hold (an element that fails its checks fails alone).
+        const bool batch = e.id == BATCH;
+        std::size_t rings = 1;
+        if (n < 2 || !optionsGiven(args, 2, relaxOptionNames(), v)) return false;
+        if (batch) {
+            const mxArray *r = args[0].get(), *c = args[1].get();
+            if (!mxIsStruct(r) || !mxIsStruct(c)) return false;
+            const std::size_t nr = mxGetNumberOfElements(r), nc = mxGetNumberOfElements(c);
+            if (nr != nc && nr != 1 && nc != 1) return false;
+            rings = batchSize(r, c);
+        } else if (!validRing(args[0].get()) || !validCoefficientStruct(args[1].get())) {
             return false;
-        if (!v[R_STEP_LENGTH] || !v[R_STEPS] || !positiveFinite(v[R_STEP_LENGTH])) return false;
+        }
+        if (!v[R_STEP_LENGTH] || !v[R_STEPS]) return false;
+        // One value, or in a batch one per ring (a vector), each passing `ok`.
+        const auto each = [&](const mxArray *a, bool (*ok)(double)) {
+            if (!realDouble(a)) return false;
+            const std::size_t count = mxGetNumberOfElements(a);
+            if (!(count == 1 || (batch && count == rings && count > 0 && vectorShape(a)))) return false;
+            for (std::size_t k = 0; k < count; ++k)
+                if (!ok(mxGetPr(a)[k])) return false;
+            return true;
+        };
+        if (!each(v[R_STEP_LENGTH], [](double x) { return x > 0.0 && x < INF; })) return false;
+        if (!each(v[R_STEPS], [](double x) { return x >= 0.0 && (whole(x) || x == INF); })) return false;
+        if (v[R_ENERGY] && !each(v[R_ENERGY], [](double) { return true; })) return false;
         const mxArray *steps = v[R_STEPS];
-        if (!(realScalar(steps) && valueOf(steps) >= 0.0 && (whole(valueOf(steps)) || valueOf(steps) == INF)))
-            return false;
-        if (v[R_ENERGY] && !realScalar(v[R_ENERGY])) return false;
         const auto wholeAtLeast = [](const mxArray *a, double least) {
             return realScalar(a) && valueOf(a) >= least && whole(valueOf(a));
         };
         if (v[R_HALVINGS] && !wholeAtLeast(v[R_HALVINGS], 0.0)) return false;
         if (v[R_TOLERANCE] && !(realScalar(v[R_TOLERANCE]) && valueOf(v[R_TOLERANCE]) >= 0.0)) return false;
         if (v[R_CHECK_EVERY] && !(v[R_TOLERANCE] && wholeAtLeast(v[R_CHECK_EVERY], 1.0))) return false;
+        if (batch && (v[R_RECORD_EVERY] || v[R_RECORD_RINGS])) return false;  // a batch records nothing
         if (v[R_RECORD_EVERY] && !wholeAtLeast(v[R_RECORD_EVERY], 1.0)) return false;
         if (const mxArray *r = v[R_RECORD_RINGS]) {
             const bool flag = mxGetNumberOfElements(r) == 1 && !mxIsSparse(r) &&
@@ -855,16 +1089,21 @@ bool validCall(const std::vector<Array> &args)
             if (!flag || !v[R_RECORD_EVERY]) return false;
             if (mxGetScalar(r) != 0.0 && valueOf(steps) == INF) return false;
         }
+        if (v[R_THREADS] && !wholeAtLeast(v[R_THREADS], 1.0)) return false;
         return true;
     }
     }
     return false;
 }
 
-// ringmech_layer_relax(run): one argument, a 1x1 struct of exactly ring, coef and state.
+// ringmech_layer_relax(run): one argument, a 1x1 struct of exactly ring, coef and state; the
+// batch's (run, rings): a 1x1 struct of exactly its six fields, and anything.
 bool runCall(const std::vector<Array> &args)
 {
-    if (entry().id != RELAX || args.size() != 1) return false;
+    const EntryId id = entry().id;
+    if (id != RELAX && id != BATCH) return false;
+    if (id == BATCH) return args.size() == 2 && batchRunLike(args[0].get());
+    if (args.size() != 1) return false;
     const mxArray *s = args[0].get();
     return oneStruct(s) && mxGetNumberOfFields(s) == 3 && mxGetFieldNumber(s, "ring") >= 0 &&
            mxGetFieldNumber(s, "coef") >= 0 && mxGetFieldNumber(s, "state") >= 0;
@@ -880,35 +1119,63 @@ bool hasNaN(const mxArray *a)
     return false;
 }
 
-// Lowers the steps and halvings an accepted relaxation would make (a run's budget too), before
-// the call.
+// Whether every coordinate field of element k of `rings` that is a real double holds a NaN
+// somewhere: every step of such a ring is rejected.
+bool rejectsEveryStep(const mxArray *rings, std::size_t k)
+{
+    bool nan = false;
+    for (const char *c : RING_FIELDS) nan = nan || hasNaN(mxGetField(rings, k, c));
+    return nan;
+}
+
+// Lowers a run's budget: its steps, the steps left in its call and its halvings.
+void boundState(double *state)
+{
+    layer::Descent d;
+    std::memcpy(&d, state, sizeof d);
+    if (!(d.steps - d.done <= MAX_STEPS)) d.steps = d.done + MAX_STEPS;
+    if (!(d.callLeft <= MAX_STEPS)) d.callLeft = MAX_STEPS;
+    if (!(d.halvings - d.halved <= MAX_HALVINGS)) d.halvings = d.halved + MAX_HALVINGS;
+    std::memcpy(state, &d, sizeof d);
+}
+
+// Lowers the steps and halvings an accepted relaxation would make (a run's budget too, each
+// ring's of a batch's run), before the call.
 void bound(const std::vector<Array> &args)
 {
-    if (entry().id != RELAX || args.empty()) return;
+    const EntryId id = entry().id;
+    if ((id != RELAX && id != BATCH) || args.empty()) return;
     if (runCall(args)) {
         const mxArray *state = fieldOf(args[0].get(), "state");
-        if (!realDouble(state) || mxGetNumberOfElements(state) != layer::DESCENT_DOUBLES) return;
-        layer::Descent d;
-        std::memcpy(&d, mxGetPr(state), sizeof d);
-        if (!(d.steps - d.done <= MAX_STEPS)) d.steps = d.done + MAX_STEPS;
-        if (!(d.callLeft <= MAX_STEPS)) d.callLeft = MAX_STEPS;
-        if (!(d.halvings - d.halved <= MAX_HALVINGS)) d.halvings = d.halved + MAX_HALVINGS;
-        std::memcpy(mxGetPr(state), &d, sizeof d);
+        if (!realDouble(state)) return;
+        const std::size_t n = mxGetNumberOfElements(state);
+        if (id == RELAX ? n != layer::DESCENT_DOUBLES : n % layer::DESCENT_DOUBLES != 0) return;
+        for (std::size_t k = 0; k < n; k += layer::DESCENT_DOUBLES) boundState(mxGetPr(state) + k);
         return;
     }
-    // A refused call runs nothing: its values stay as they are. Every step of a ring with a
-    // NaN coordinate is rejected: such a run ends after its halvings, whatever 'Steps' says.
+    // A refused call runs nothing: its values stay as they are. A ring with a NaN coordinate
+    // ends after its halvings, whatever 'Steps' says: 'Steps', Inf stays for it.
     if (!validCall(args)) return;
-    bool rejects = false;
-    if (oneStruct(args[0].get()))
-        for (const char *c : RING_FIELDS) rejects = rejects || hasNaN(fieldOf(args[0].get(), c));
+    const mxArray *rings = args[0].get();
+    const std::size_t n = id == RELAX ? 1 : batchSize(rings, args[1].get());
+    const bool oneRing = mxGetNumberOfElements(rings) == 1;
+    std::vector<bool> rejects(n);
+    bool all = true;
+    for (std::size_t k = 0; k < n; ++k) {
+        rejects[k] = rejectsEveryStep(rings, oneRing ? 0 : k);
+        all = all && rejects[k];
+    }
     for (std::size_t k = 2; k + 1 < args.size(); k += 2) {
         std::string name;
         const mxArray *value = args[k + 1].get();
-        if (!textRow(args[k].get(), &name) || !realDouble(value) || mxGetNumberOfElements(value) == 0) continue;
-        double &x = mxGetPr(value)[0];
-        if (sameName(name, "Steps") && x > MAX_STEPS && !(x == INF && rejects)) x = MAX_STEPS;
-        if (sameName(name, "Halvings") && x > MAX_HALVINGS) x = MAX_HALVINGS;
+        if (!textRow(args[k].get(), &name) || !realDouble(value)) continue;
+        const std::size_t count = mxGetNumberOfElements(value);
+        for (std::size_t j = 0; j < count; ++j) {
+            double &x = mxGetPr(value)[j];
+            const bool endless = x == INF && (count == 1 ? all : j < n && rejects[j]);
+            if (sameName(name, "Steps") && x > MAX_STEPS && !endless) x = MAX_STEPS;
+            if (sameName(name, "Halvings") && x > MAX_HALVINGS) x = MAX_HALVINGS;
+        }
     }
 }
 
@@ -1533,6 +1800,364 @@ const SliceRun &makeSliceRun(const standin::Plugin &plugin)
     return s;
 }
 
+// ---- The batch ---------------------------------------------------------------------------------
+
+// ringmech_layer_relax, the oracle of each ring of a batch.
+const standin::Plugin &relaxAlonePlugin()
+{
+    static const standin::Plugin plugin(standinPath("ringmech_layer_relax"));
+    return plugin;
+}
+
+// Element k of a struct array as a 1x1 struct of copies of its fields, all but `skip`.
+Array elementOf(const mxArray *s, std::size_t k, const char *skip = nullptr)
+{
+    std::vector<std::string> names;
+    for (const std::string &name : fieldNames(s))
+        if (!skip || name != skip) names.push_back(name);
+    const Array e = Array::structArray(1, 1, names);
+    for (const std::string &name : names)
+        if (const mxArray *v = mxGetField(s, k, name.c_str())) mxSetField(e.get(), 0, name.c_str(), mxDuplicateArray(v));
+    return e;
+}
+
+const std::vector<std::string> BATCH_INFO = {"steps",      "accepted", "energy",    "forces", "maxForce",
+                                             "stepLength", "halvings", "converged", "stop",   "error"};
+
+// How ringmech_layer_relax ends a run alone: its refusal, or the ring and report at the end
+// of its slices (the report without a trace).
+struct Alone {
+    bool refused = false;
+    std::string identifier, message;
+    Array ring, info;
+};
+
+Alone relaxAlone(const std::vector<Array> &args)
+{
+    const standin::Plugin &plugin = relaxAlonePlugin();
+    const auto refusal = [](const CallResult &c) {
+        return emptyDouble(c.results[0].get()) && mxGetFieldNumber(c.results[1].get(), "identifier") >= 0;
+    };
+    CallResult r = plugin.call(2, args);
+    expect(r.ok, "ringmech_layer_relax raised a host error: " + r.message);
+    Alone a;
+    if (refusal(r)) {
+        a.refused = true;
+        a.identifier = textOf(fieldOf(r.results[1].get(), "identifier"));
+        a.message = textOf(fieldOf(r.results[1].get(), "message"));
+        return a;
+    }
+    for (int turn = 0; emptyDouble(r.results[0].get()); ++turn) {
+        expect(turn < 1000, "ringmech_layer_relax runs on");
+        const Array run = r.results[1].field("run");
+        r = plugin.call(2, {run});
+        expect(r.ok && !refusal(r), "ringmech_layer_relax refused or failed the run its slice handed back");
+    }
+    a.ring = r.results[0];
+    a.info = elementOf(r.results[1].get(), 0, "trace");
+    return a;
+}
+
+// A batch's rings and reports at the end of its slices, by position.
+struct BatchEnd {
+    std::vector<double> at;  // the positions
+    std::vector<Array> ring, info;
+
+    std::vector<unsigned char> bytes() const
+    {
+        std::vector<unsigned char> all;
+        for (std::size_t k = 0; k < at.size(); ++k)
+            for (const Array &a : {ring[k], info[k]}) {
+                const std::vector<unsigned char> b = bytesOf(a.get());
+                all.insert(all.end(), b.begin(), b.end());
+            }
+        return all;
+    }
+};
+
+// Follows a batch from the results of one call on the rings at positions `at` (`rings`, on
+// `threads` threads) through its slices to the end. Each slice: the rings that ended in it
+// (with the fields of `rings`), their reports and their positions, increasing, among those
+// that went on; a run of exactly the others, their positions increasing, the call's threads;
+// failure empty. A slice that ends no ring must leave the run as it was or fewer rings.
+BatchEnd followBatch(const standin::Plugin &plugin, std::vector<Array> results, const std::vector<double> &at,
+                     const Array &rings, double threads)
+{
+    BatchEnd end;
+    end.at = at;
+    end.ring.resize(at.size());
+    end.info.resize(at.size());
+    std::vector<double> going = at;
+    for (int turn = 0;; ++turn) {
+        expect(turn < 1000, "a batch runs on");
+        const mxArray *ring = results[0].get(), *info = results[1].get(), *ended = results[2].get();
+        const mxArray *run = results[3].get();
+        expect(emptyDouble(results[4].get()), "an accepted batch's failure is not empty");
+        expect(realDouble(ended) && mxGetM(ended) == 1, "a batch's positions of the rings that ended are not a row");
+        const std::size_t e = mxGetN(ended);
+        expect(mxIsStruct(ring) && fieldNames(ring) == fieldNames(rings.get()) && mxGetM(ring) == 1 && mxGetN(ring) == e,
+               "a batch's rings are not a row of the rings that ended, with the fields of the rings given");
+        expect(mxIsStruct(info) && fieldNames(info) == BATCH_INFO && mxGetM(info) == 1 && mxGetN(info) == e,
+               "a batch's reports are not a row, one per ring that ended");
+        std::vector<double> left;
+        std::size_t j = 0;
+        for (double position : going) {
+            if (j < e && mxGetPr(ended)[j] == position) {
+                const std::size_t k = static_cast<std::size_t>(std::find(at.begin(), at.end(), position) - at.begin());
+                end.ring[k] = elementOf(ring, j);
+                end.info[k] = elementOf(info, j);
+                expect(textOf(mxGetField(info, j, "stop")) != "running", "a ring that ended says 'running'");
+                ++j;
+            } else {
+                left.push_back(position);
+            }
+        }
+        expect(j == e, "a batch's positions of the rings that ended are not among those that went on, in order");
+        if (emptyDouble(run)) {
+            expect(left.empty(), "a batch handed back no run, yet not every ring ended");
+            return end;
+        }
+        expectStruct(run, std::vector<std::string>(BATCH_RUN_FIELDS, BATCH_RUN_FIELDS + 6), "a batch's run");
+        const std::size_t m = left.size();
+        expect(m > 0 && realMatrix(fieldOf(run, "index"), 1, m) && valuesOf(fieldOf(run, "index")) == left,
+               "run.index is not the positions of the rings that go on");
+        const mxArray *from = fieldOf(run, "from");
+        expect(realMatrix(from, 1, m), "run.from is not a row, one per ring that goes on");
+        for (double r : valuesOf(from))
+            expect(whole(r) && r >= 1.0 && r <= mxGetNumberOfElements(rings.get()), "run.from is not an element of the rings");
+        std::size_t packed = 0;
+        for (std::size_t c : COEFFICIENT_ELEMENTS) packed += c;
+        const mxArray *sets = fieldOf(run, "coef");
+        expect(realDouble(sets) && mxGetM(sets) == packed && (mxGetN(sets) == 1 || mxGetN(sets) == m),
+               "run.coef is not one packed set or one per ring");
+        expect(realMatrix(fieldOf(run, "positions"), 4 * RING_NODES, m), "run.positions is not 320 x rings");
+        expect(realMatrix(fieldOf(run, "state"), layer::DESCENT_DOUBLES, m), "run.state is not 20 x rings");
+        expect(realMatrix(fieldOf(run, "threads"), 1, 1) && identical(valueOf(fieldOf(run, "threads")), threads),
+               "run.threads is not the batch's threads");
+        const CallResult next = plugin.call(5, {results[3], rings});
+        expect(next.ok && next.results.size() == 5, "going on with a batch raised a host error: " + next.message);
+        expect(emptyDouble(next.results[4].get()),
+               "the run a batch's slice handed back was refused: " + textOf(fieldOf(next.results[4].get(), "message")));
+        results = next.results;
+        going = left;
+    }
+}
+
+bool perRingOption(const std::string &name)
+{
+    return sameName(name, "StepLength") || sameName(name, "Steps") || sameName(name, "Energy");
+}
+
+// The options of ring k of a batch of n on its own: a value per ring replaced by ring k's (a
+// pair that a later one overrides may hold anything).
+std::vector<Array> aloneOptions(const std::vector<Array> &args, std::size_t k, std::size_t n)
+{
+    std::vector<Array> options;
+    for (std::size_t j = 2; j + 1 < args.size(); j += 2) {
+        std::string name;
+        textRow(args[j].get(), &name);
+        const Array &value = args[j + 1];
+        options.push_back(args[j]);
+        const bool perRing = perRingOption(name) && realDouble(value.get()) && n > 1 && value.size() == n;
+        options.push_back(perRing ? Array::scalar(value.data()[k]) : value);
+    }
+    return options;
+}
+
+// Element k of a batch's end against ringmech_layer_relax alone on its ring, set and
+// options: refused there, the element failed with that refusal, its ring the one given, its
+// report empty; else the same ring and report, bit for bit.
+void expectAsAlone(const BatchEnd &end, std::size_t k, const Alone &alone, const mxArray *givenRing,
+                   bool sameMessage, const std::string &what)
+{
+    const mxArray *info = end.info[k].get();
+    const std::string stop = textOf(fieldOf(info, "stop"));
+    if (!alone.refused) {
+        expect(stop != "error", what + " failed, with " +
+                                    textOf(fieldOf(fieldOf(info, "error"), "message")) + "; alone it runs");
+        expect(emptyDouble(fieldOf(info, "error")), what + ": info.error is not empty");
+        expect(bytesOf(elementOf(info, 0, "error").get()) == bytesOf(alone.info.get()),
+               what + ": the report differs from its ring's run alone");
+        expect(bytesOf(end.ring[k].get()) == bytesOf(alone.ring.get()), what + ": the ring differs from its run alone");
+        return;
+    }
+    expect(stop == "error", what + " ran (" + stop + "); alone it is refused: " + alone.message);
+    const mxArray *error = fieldOf(info, "error");
+    expectStruct(error, {"message", "identifier"}, what + ": info.error");
+    expect(textOf(fieldOf(error, "identifier")) == alone.identifier,
+           what + " failed with " + textOf(fieldOf(error, "identifier")) + ", alone with " + alone.identifier);
+    expect(!sameMessage || textOf(fieldOf(error, "message")) == alone.message,
+           what + " failed with \"" + textOf(fieldOf(error, "message")) + "\", alone with \"" + alone.message + "\"");
+    const auto is = [&](const char *name, double want) { return identical(valueOf(fieldOf(info, name)), want); };
+    expect(is("steps", 0.0) && is("accepted", 0.0) && is("halvings", 0.0) && std::isnan(valueOf(fieldOf(info, "energy"))) &&
+               std::isnan(valueOf(fieldOf(info, "maxForce"))) && std::isnan(valueOf(fieldOf(info, "stepLength"))) &&
+               emptyDouble(fieldOf(info, "forces")) && !mxIsLogicalScalarTrue(fieldOf(info, "converged")),
+           what + " failed with a report of a run");
+    expect(bytesOf(end.ring[k].get()) == bytesOf(givenRing), what + " failed, and its ring is not the one given");
+}
+
+const standin::Plugin &batchPlugin()
+{
+    static const standin::Plugin plugin(standinPath("ringmech_layer_relax_batch"));
+    return plugin;
+}
+
+void checkBatch(const std::vector<Array> &args, const std::vector<Array> &results)
+{
+    const mxArray *rings = args[0].get(), *sets = args[1].get();
+    const std::size_t n = batchSize(rings, sets);
+    const bool oneRing = mxGetNumberOfElements(rings) == 1, oneSet = mxGetNumberOfElements(sets) == 1;
+    std::vector<const mxArray *> v;
+    optionsGiven(args, 2, relaxOptionNames(), v);
+    std::vector<double> at;
+    for (std::size_t k = 0; k < n; ++k) at.push_back(k + 1.0);
+    const BatchEnd end = followBatch(batchPlugin(), results, at, args[0], v[R_THREADS] ? valueOf(v[R_THREADS]) : 1.0);
+    // A ring without one of the four coordinates fails in every element, and the refusal
+    // describes the whole array it received.
+    bool fieldless = false;
+    for (const char *c : RING_FIELDS) fieldless = fieldless || mxGetFieldNumber(rings, c) < 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const Array ring = elementOf(rings, oneRing ? 0 : k);
+        std::vector<Array> alone = {ring, elementOf(sets, oneSet ? 0 : k)};
+        for (const Array &o : aloneOptions(args, k, n)) alone.push_back(o);
+        const Alone a = relaxAlone(alone);
+        expectAsAlone(end, k, a, ring.get(), !(fieldless && a.identifier == "ringmech:badRing"),
+                      "ring " + std::to_string(k + 1) + " of the batch");
+    }
+}
+
+// Whether the frame of a batch's run (`run`, with `rings`) is as a slice leaves it: rings a
+// struct array; one or more positions, whole numbers from 1 on, increasing; per ring an
+// element of the rings it came from, a whole number, 320 coordinates and a state of 20
+// doubles; one packed coefficient set per ring, or one for all; threads a whole number >= 1.
+// Sets m to the rings that go on.
+bool batchRunFrame(const mxArray *run, const mxArray *rings, std::size_t &m)
+{
+    if (!mxIsStruct(rings)) return false;
+    const mxArray *index = fieldOf(run, "index"), *from = fieldOf(run, "from"), *threads = fieldOf(run, "threads");
+    if (!realDouble(index) || mxGetNumberOfElements(index) == 0) return false;
+    m = mxGetNumberOfElements(index);
+    std::size_t packed = 0;
+    for (std::size_t c : COEFFICIENT_ELEMENTS) packed += c;
+    const auto sized = [&](const char *name, std::size_t count) {
+        const mxArray *a = fieldOf(run, name);
+        return realDouble(a) && mxGetNumberOfElements(a) == count;
+    };
+    if (!sized("state", m * layer::DESCENT_DOUBLES) || !sized("from", m) || !sized("positions", m * 4 * RING_NODES))
+        return false;
+    if (!sized("coef", m * packed) && !(sized("coef", packed) && m != 1)) return false;
+    if (!realScalar(threads) || !(valueOf(threads) >= 1.0 && whole(valueOf(threads)))) return false;
+    double last = 0.0;
+    for (std::size_t j = 0; j < m; ++j) {
+        const double x = mxGetPr(index)[j], r = mxGetPr(from)[j];
+        if (!(x > last && whole(x)) || !(r >= 1.0 && whole(r) && r <= mxGetNumberOfElements(rings))) return false;
+        last = x;
+    }
+    return true;
+}
+
+// Ring j of a batch's run as the run of ringmech_layer_relax: the element of the rings it came
+// from with its coordinates (those that are 80-element real doubles, in their shapes), its set
+// unpacked into rows, its state.
+Array aloneRun(const mxArray *run, const mxArray *rings, std::size_t j)
+{
+    const std::size_t from = static_cast<std::size_t>(mxGetPr(fieldOf(run, "from"))[j]) - 1;
+    const double *p = mxGetPr(fieldOf(run, "positions")) + j * 4 * RING_NODES;
+    const std::vector<std::string> names = fieldNames(rings);
+    const Array ring = Array::structArray(1, 1, names), source = elementOf(rings, from);
+    for (const std::string &name : names) {
+        Array value = source.field(name);
+        for (int c = 0; c < 4; ++c)
+            if (name == RING_FIELDS[c] && value && realDouble(value.get()) && value.size() == RING_NODES)
+                value = doubles(value.rows(), value.columns(), Values(p + c * RING_NODES, p + (c + 1) * RING_NODES));
+        setElement(ring, 0, name, value);
+    }
+    const mxArray *sets = fieldOf(run, "coef");
+    std::size_t packed = 0;
+    for (std::size_t c : COEFFICIENT_ELEMENTS) packed += c;
+    const double *set = mxGetPr(sets) + (mxGetNumberOfElements(sets) == packed ? 0 : j * packed);
+    Fields coef;
+    for (int c = 0; c < RING_COEFFICIENT_COUNT; ++c) {
+        coef.push_back({COEFFICIENT_NAMES[c], Array::row(Values(set, set + COEFFICIENT_ELEMENTS[c]))});
+        set += COEFFICIENT_ELEMENTS[c];
+    }
+    const double *state = mxGetPr(fieldOf(run, "state")) + j * layer::DESCENT_DOUBLES;
+    return Array::structure({{"ring", ring},
+                             {"coef", Array::structure(coef)},
+                             {"state", Array::row(Values(state, state + layer::DESCENT_DOUBLES))}});
+}
+
+// A batch's run handed back with rings: refused exactly when its frame is not as a slice
+// leaves it or ringmech_layer_relax refuses the run of one of its rings alone; else each ring
+// ends as that run ends alone. Returns the end.
+BatchEnd checkBatchRun(const std::vector<Array> &args, const std::vector<Array> &results, bool refused)
+{
+    const mxArray *run = args[0].get(), *rings = args[1].get();
+    std::size_t m = 0;
+    const bool frame = batchRunFrame(run, rings, m);
+    std::vector<Alone> alone;
+    bool aloneRefused = false;
+    for (std::size_t j = 0; frame && j < m; ++j) {
+        alone.push_back(relaxAlone({aloneRun(run, rings, j)}));
+        aloneRefused = aloneRefused || alone.back().refused;
+    }
+    expect(refused == (!frame || aloneRefused),
+           refused ? "a batch's run was refused, though its frame is sound and each ring's run goes on alone: " +
+                         textOf(fieldOf(results[4].get(), "message"))
+                   : std::string(frame ? "a batch's run was accepted, though the run of a ring is refused alone"
+                                       : "a batch's run was accepted, though its frame is not as a slice leaves it"));
+    if (refused) return {};
+    const BatchEnd end = followBatch(batchPlugin(), results, valuesOf(fieldOf(run, "index")), args[1],
+                                     valueOf(fieldOf(run, "threads")));
+    for (std::size_t j = 0; j < m; ++j)
+        expectAsAlone(end, j, alone[j], nullptr, true, "ring " + std::to_string(j + 1) + " of the batch's run");
+    return end;
+}
+
+// The runs a batch's first slice hands back, made once: 64 rings of the generated sets, a
+// label each, with a step length and a step limit per ring. A slice gives each ring 65536
+// steps times the threads over the rings: the two rings with 40 steps more go on in a second
+// slice, the others end in the first. One run holds one coefficient set, a tolerance checked
+// every 7 steps and one thread; the other a set per ring and three threads.
+const std::vector<BatchRun> &makeBatchRuns()
+{
+    static std::vector<BatchRun> runs;
+    const std::size_t n = 64;
+    std::vector<std::string> ringNames = {"label", "ax", "ay", "bx", "by"};
+    for (int form = 0; form < 2; ++form) {
+        const double threads = form == 0 ? 1.0 : 3.0, budget = std::floor(65536.0 * threads / n);
+        const Array rings = Array::structArray(1, n, ringNames);
+        const Array sets = Array::structArray(1, form == 0 ? 1 : n, std::vector<std::string>(COEFFICIENT_NAMES, COEFFICIENT_NAMES + RING_COEFFICIENT_COUNT));
+        Values h(n), steps(n);
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::vector<Values> &d = defaults(k % SEEDS);
+            setElement(rings, k, "label", Array::scalar(static_cast<double>(k)));
+            for (int c = 0; c < 4; ++c) setElement(rings, k, RING_FIELDS[c], Array::row(d[c]));
+            for (int c = 0; c < RING_COEFFICIENT_COUNT && (form == 1 || k == 0); ++c)
+                setElement(sets, k, COEFFICIENT_NAMES[c], Array::row(defaults(form == 0 ? 0 : k % SEEDS)[4 + c]));
+            h[k] = k % 3 == 0 ? 2e-4 : 1e-3;
+            steps[k] = k % 30 == 12 ? budget + 40.0 : static_cast<double>(k % 9);
+        }
+        std::vector<Array> args = {rings, sets, Array::text("StepLength"), Array::row(h), Array::text("Steps"),
+                                   Array::row(steps), Array::text("Halvings"), Array::scalar(2),
+                                   Array::text("Threads"), Array::scalar(threads)};
+        if (form == 0)
+            args = withOptions(args, {{"ForceTolerance", Array::scalar(0)}, {"CheckEvery", Array::scalar(7)}});
+        const CallResult first = batchPlugin().call(5, args);
+        expect(first.ok && emptyDouble(first.results[4].get()), "the long batch was refused");
+        expect(!emptyDouble(first.results[3].get()), "the long batch ended in its first slice");
+        checkBatch(args, first.results);
+        BatchRun b;
+        b.run = first.results[3];
+        b.rings = rings;
+        const CallResult next = batchPlugin().call(5, {b.run, b.rings});
+        expect(next.ok, "going on with the long batch raised a host error");
+        b.end = checkBatchRun({b.run, b.rings}, next.results, false).bytes();
+        runs.push_back(b);
+    }
+    return runs;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -1540,6 +2165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const EntryInfo &e = entry();
     static const standin::Plugin plugin(standinPath(e.name));
     if (e.id == RELAX && !sliceRun) sliceRun = &makeSliceRun(plugin);
+    if (e.id == BATCH && !batchRuns) batchRuns = &makeBatchRuns();
     Input in(data, size);
 
     const unsigned header = in.byte();
@@ -1555,6 +2181,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const bool resumed = runCall(args);
     const bool valid = !resumed && validCall(args);
+    if (e.id == BATCH && resumed) {  // the run as a slice handed it back, with its own rings
+        bool same = false;
+        for (const BatchRun &b : *batchRuns)
+            same = same || (bytesOf(b.run.get()) == bytesOf(args[0].get()) && bytesOf(b.rings.get()) == bytesOf(args[1].get()));
+        unchangedRun = same;
+    }
     std::vector<std::vector<unsigned char>> before;
     for (const Array &a : args) before.push_back(bytesOf(a.get()));
 
@@ -1582,6 +2214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             expect(emptyDouble(r.results[k].get()), "a refusal with result " + std::to_string(k + 1) + " not empty");
         expect(!valid, "a valid call was refused: " + textOf(fieldOf(last, "message")));
         expect(!(resumed && unchangedRun), "the run a slice handed back was refused: " + textOf(fieldOf(last, "message")));
+        if (e.id == BATCH && resumed) checkBatchRun(args, r.results, true);
         return 0;
     }
     expect(valid || resumed, "an invalid call was accepted");
@@ -1593,6 +2226,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     case FORCES: checkForces(args, r.results); break;
     case MEASURE: checkMeasure(args, r.results[0].get()); break;
     case INSPECT: checkInspect(args, r.results[0].get()); break;
+    case BATCH:
+        if (!resumed) {
+            checkBatch(args, r.results);
+        } else {
+            const std::vector<unsigned char> end = checkBatchRun(args, r.results, false).bytes();
+            for (const BatchRun &b : *batchRuns)
+                if (unchangedRun && bytesOf(b.run.get()) == bytesOf(args[0].get()))
+                    expect(end == b.end, "going on with the batch's run gave other results");
+        }
+        break;
     case RELAX:
         if (!resumed) {
             checkRelax(args, r.results);
