@@ -112,21 +112,25 @@ void DescendBatch(benchmark::State &state, RingKernel kernel)
     const int count = static_cast<int>(state.range(0)), threads = static_cast<int>(state.range(1));
     const double steps = count >= 64 ? 200 : 1000;
     const std::vector<BenchRing> starts = bench::benchRings();
-    std::vector<BenchRing> rings;
-    for (int k = 0; k < count; ++k) rings.push_back(starts[k % starts.size()]);
+    // Each ring's coordinates on cache lines of their own, as the batch entry keeps them: the
+    // threads write them at every step.
+    struct alignas(64) Positions {
+        double c[4][RING_NODES];
+    };
+    std::vector<Positions> positions(count);
     std::vector<Forces> forces(count);
     std::vector<layer::DescentRing> batch;
     for (int k = 0; k < count; ++k) {
         RingForces f = forces[k].record();
         f.energy = nullptr;
-        batch.push_back({rings[k].state(), rings[k].parameters(), f, {}, 1e18});
+        const RingState ring = {positions[k].c[0], positions[k].c[1], positions[k].c[2], positions[k].c[3]};
+        batch.push_back({ring, starts[k % starts.size()].parameters(), f, {}, 1e18});
     }
     for (auto _ : state) {
         for (int k = 0; k < count; ++k) {
-            for (int c = 0; c < 4; ++c)
-                std::copy(starts[k % starts.size()].arrays[c].begin(), starts[k % starts.size()].arrays[c].end(),
-                          rings[k].arrays[c].begin());
-            batch[k].d = layer::descentStart(rings[k].stepLength, steps, INF, 0, NAN, 100, 0, false);
+            const BenchRing &start = starts[k % starts.size()];
+            for (int c = 0; c < 4; ++c) std::copy(start.arrays[c].begin(), start.arrays[c].end(), positions[k].c[c]);
+            batch[k].d = layer::descentStart(start.stepLength, steps, INF, 0, NAN, 100, 0, false);
         }
         layer::descendRings(kernel, batch.data(), batch.size(), threads);
         for (int k = 0; k < count; ++k)
