@@ -2206,6 +2206,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // A refusal: the last result, every other one empty.
     const mxArray *last = r.results.back().get();
+    // A struct array of rings or of sets: the single-ring entry hands the call on to the batch
+    // entry (a struct with the one field batch), before it checks anything else.
+    if (e.id == RELAX && !resumed) {
+        const auto many = [](const Array &a) { return mxIsStruct(a.get()) && mxGetNumberOfElements(a.get()) != 1; };
+        const bool batch = args.size() >= 2 && (many(args[0]) || many(args[1]));
+        const bool marked = mxIsStruct(last) && mxGetNumberOfFields(last) == 1 && mxGetFieldNumber(last, "batch") >= 0;
+        expect(batch == marked, batch ? "a batch was not handed on" : "a single ring's call was handed on as a batch");
+        if (marked) {
+            expect(emptyDouble(r.results[0].get()), "a batch was handed on with a ring");
+            return 0;
+        }
+    }
     const bool refused = mxIsStruct(last) && mxGetFieldNumber(last, "identifier") >= 0 &&
                          (e.id != RELAX || emptyDouble(r.results[0].get()));
     if (refused) {

@@ -3,8 +3,9 @@
 //   [ring, info] = ringmech_layer_relax(run)
 // When the run ended in this call, `ring` is the relaxed ring and `info` its report. Else
 // `ring` is [] and `info` is either a refusal (a struct of message and identifier, which the
-// .m file raises) or a struct of `run`, the unfinished run (a struct of ring, coef and
-// state), and `slice`, the report so far: a run goes in slices of a bounded number of steps,
+// .m file raises), or a struct of one field, batch, when the rings or the coefficient sets
+// are a struct array (a batch, for ringmech_layer_relax_batch), or a struct of `run`, the
+// unfinished run (a struct of ring, coef and state), and `slice`, the report so far: a run goes in slices of a bounded number of steps,
 // and the .m file hands `run` back for the next slice (and can be interrupted between them).
 // Each slice's report holds its part of the trace.
 #include <math.h>
@@ -73,6 +74,17 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
 {
     runEntry(nlhs, plhs, OUT_COUNT, [&](mxArray **out) {
         const bool resumed = isRun(nrhs, prhs);
+        // A struct array of rings or of coefficient sets is a batch, for the .m file to hand
+        // to ringmech_layer_relax_batch (told here, where it costs nothing).
+        const auto many = [](const mxArray *a) { return mxIsStruct(a) && mxGetNumberOfElements(a) != 1; };
+        if (!resumed && nrhs >= 2 && (many(prhs[0]) || many(prhs[1]))) {
+            static const char *const batchName[] = {"batch"};
+            mxArray *batch = newStruct(batchName, 1);
+            setField(batch, "batch", mxCreateLogicalScalar(true));
+            out[OUT_ring] = newEmpty();
+            out[OUT_info] = batch;
+            return;
+        }
         if (!resumed && nrhs < 2)
             refuse("argumentCount", CALLER,
                    "needs a ring, a coefficient set and the options StepLength and Steps; "

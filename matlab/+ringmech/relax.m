@@ -112,11 +112,6 @@ function [ring, info] = relax(varargin)
 %
 %   See also ringmech.forces, ringmech.coefficients, ringmech.setup, RING_RELAX.
 
-if nargin >= 2 && ((isstruct(varargin{1}) && numel(varargin{1}) ~= 1) || ...
-                   (isstruct(varargin{2}) && numel(varargin{2}) ~= 1))
-  [ring, info] = ringmech.internal.relaxBatch(varargin);   % a batch of rings
-  return
-end
 [ring, info] = ringmech_layer_relax(varargin{:});
 if isempty(ring) && isfield(info, 'identifier')   % refused: once more if strings were the cause
   [ring, info] = ringmech.internal.retry(@ringmech_layer_relax, info, varargin);
@@ -124,7 +119,11 @@ if isempty(ring) && isfield(info, 'identifier')   % refused: once more if string
     error(info);
   end
 end
-if isempty(ring)   % a run that goes on in further slices
-  [ring, info] = ringmech.internal.relaxRest(info);
+if isempty(ring)
+  if isfield(info, 'batch')   % a struct array of rings or of coefficient sets
+    [ring, info] = ringmech.internal.relaxBatch(varargin);
+  else                        % a run that goes on in further slices
+    [ring, info] = ringmech.internal.relaxRest(info);
+  end
 end
 end
