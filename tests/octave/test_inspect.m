@@ -4,7 +4,7 @@ function test_inspect()
 % collapsed B-edge and a folded A-edge, one with a B node pushed across a lateral edge's
 % line (an active barrier pair) and one pressed against both radius limits and the
 % half-plane rule; then the printed summary.
-[ring, coef] = demo();
+[ring, coef] = ring_demo();
 [stalled, info] = ringmech.relax(ring, coef, 'StepLength', 0.005, 'Steps', 5000, 'Halvings', 4);
 check('stalled', stalled, coef, info.stepLength);
 s = ringmech.inspect(stalled, coef, 'StepLength', info.stepLength);
@@ -131,17 +131,6 @@ function same(label, name, got, want)
 ok = isequal(size(got), size(want)) && ...
      all(typecast(got(:), 'uint64') == typecast(want(:), 'uint64') | (isnan(got(:)) & isnan(want(:))));
 expect(ok, '%s: %s is %s, expected %s', label, name, mat2str(got, 17), mat2str(want, 17));
-end
-
-function [ring, coef] = demo()
-s = ringmech.setup(1, 0.8, 'ProfileAmp', [1.5, 0, 0]);
-m = ringmech.measure(s.ring);
-coef = ringmech.coefficients('aTension', s.profile0, 'aStiff1', 3, 'aRest1', s.aLength, ...
-    'aStiff2', 0, 'aRest2', s.aLength, 'latStiff1', 2, 'latRest1', m.lateral, ...
-    'latStiff2', 0, 'latRest2', m.lateral, 'bStiff', 0, 'bTension', 0.3, ...
-    'bRest', s.bLength, 'cellStiff', 300, 'cellRest', s.cellArea, 'enclCoef', [1, 0], ...
-    'enclRest', s.enclosedArea, 'aRadiusMax', 1, 'bRadiusMax', 1);
-ring = s.ring;
 end
 
 function expect(condition, varargin)

@@ -4,7 +4,7 @@ function test_layer_errors()
 % to any caller variable. Then the forms the layer accepts next to them: option names in
 % any case, a later option overriding an earlier one, string scalars as names (with a
 % stand-in of MATLAB's string class).
-[ring, coef] = sample();
+[ring, coef] = ring_demo();
 before = {ring, coef};
 short = ring;
 short.ay = ring.ay(1:79);
@@ -205,17 +205,6 @@ expect(isequal(d, [a, a]) && isequal(rmfield(id, 'error'), [ia, ia]), ...
        'string scalars as option names of a batch differ');
 expect(isequal(fromStrings, coef), 'string scalars as coefficient names differ');
 fprintf('test_layer_errors: %d refused calls, %d identifiers\n', size(rows, 1), numel(all_));
-end
-
-function [ring, coef] = sample()
-s = ringmech.setup(1, 0.8, 'ProfileAmp', [1.5, 0, 0]);
-m = ringmech.measure(s.ring);
-coef = ringmech.coefficients('aTension', s.profile0, 'aStiff1', 3, 'aRest1', s.aLength, ...
-    'aStiff2', 0, 'aRest2', s.aLength, 'latStiff1', 2, 'latRest1', m.lateral, ...
-    'latStiff2', 0, 'latRest2', m.lateral, 'bStiff', 0, 'bTension', 0.3, ...
-    'bRest', s.bLength, 'cellStiff', 300, 'cellRest', s.cellArea, 'enclCoef', [1, 0], ...
-    'enclRest', s.enclosedArea, 'aRadiusMax', 1, 'bRadiusMax', 1);
-ring = s.ring;
 end
 
 % The 18 name-value pairs with one value replaced, as a struct.

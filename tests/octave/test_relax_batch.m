@@ -5,7 +5,7 @@ function test_relax_batch()
 % lengths, limits and energies, on 1, 2 and 7 threads; runs of several slices; one ring
 % under many coefficient sets; shapes and extra fields; elements that fail their checks
 % while the others run; and nothing of the caller's changed.
-[ring, coef] = demo();
+[ring, coef] = ring_demo();
 still = coef;                       % no forces at all: the first step moves nothing
 for name = fieldnames(still).'
   still.(name{1}) = 0 * still.(name{1});
@@ -128,17 +128,6 @@ elseif isa(a, 'double')
 else
   yes = isequal(a, b);
 end
-end
-
-function [ring, coef] = demo()
-s = ringmech.setup(1, 0.8, 'ProfileAmp', [1.5, 0, 0]);
-m = ringmech.measure(s.ring);
-coef = ringmech.coefficients('aTension', s.profile0, 'aStiff1', 3, 'aRest1', s.aLength, ...
-    'aStiff2', 0, 'aRest2', s.aLength, 'latStiff1', 2, 'latRest1', m.lateral, ...
-    'latStiff2', 0, 'latRest2', m.lateral, 'bStiff', 0, 'bTension', 0.3, ...
-    'bRest', s.bLength, 'cellStiff', 300, 'cellRest', s.cellArea, 'enclCoef', [1, 0], ...
-    'enclRest', s.enclosedArea, 'aRadiusMax', 1, 'bRadiusMax', 1);
-ring = s.ring;
 end
 
 function expect(condition, varargin)

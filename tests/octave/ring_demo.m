@@ -1,0 +1,13 @@
+function [ring, coef] = ring_demo()
+% RING_DEMO  The demo's ring and coefficient set, built through the layer: the setup's ring
+%   (radii 1 and 0.8, a Gaussian tension on contour A), its measures as rest values, stiff
+%   cells, the enclosed area held, radius limits 1 and 1.
+s = ringmech.setup(1, 0.8, 'ProfileAmp', [1.5, 0, 0]);
+m = ringmech.measure(s.ring);
+coef = ringmech.coefficients('aTension', s.profile0, 'aStiff1', 3, 'aRest1', s.aLength, ...
+    'aStiff2', 0, 'aRest2', s.aLength, 'latStiff1', 2, 'latRest1', m.lateral, ...
+    'latStiff2', 0, 'latRest2', m.lateral, 'bStiff', 0, 'bTension', 0.3, ...
+    'bRest', s.bLength, 'cellStiff', 300, 'cellRest', s.cellArea, 'enclCoef', [1, 0], ...
+    'enclRest', s.enclosedArea, 'aRadiusMax', 1, 'bRadiusMax', 1);
+ring = s.ring;
+end
