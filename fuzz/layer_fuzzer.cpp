@@ -326,6 +326,18 @@ void addExtras(Input &in, Fields &fields, unsigned count)
     }
 }
 
+// The first field of each name (a host's struct has distinct field names).
+Fields distinctFields(const Fields &fields)
+{
+    Fields distinct;
+    for (const auto &f : fields) {
+        bool taken = false;
+        for (const auto &g : distinct) taken = taken || g.first == f.first;
+        if (!taken) distinct.push_back(f);
+    }
+    return distinct;
+}
+
 void rotate(Input &in, Fields &fields, bool on)
 {
     const unsigned by = in.byte();
@@ -408,14 +420,8 @@ Array makeCoefficients(Input &in, const std::vector<Values> &d)
     Fields kept;
     for (int c = 0; c < RING_COEFFICIENT_COUNT; ++c)
         if (present[c]) kept.push_back(fields[c]);
-    // A renamed field may now share its name with another: keep the first (a host's struct
-    // has distinct field names).
-    Fields distinct;
-    for (const auto &f : kept) {
-        bool taken = false;
-        for (const auto &g : distinct) taken = taken || g.first == f.first;
-        if (!taken) distinct.push_back(f);
-    }
+    // A renamed field may now share its name with another: keep the first.
+    Fields distinct = distinctFields(kept);
     addExtras(in, distinct, (form >> 4) & 3);
     rotate(in, distinct, (form & 8) != 0);
     return Array::structure(distinct);
@@ -758,12 +764,7 @@ Array makeRun(Input &in, const std::vector<Values> &d, bool &unchanged)
         default: order = true; break;
         }
     }
-    Fields distinct;
-    for (const auto &f : fields) {
-        bool taken = false;
-        for (const auto &g : distinct) taken = taken || g.first == f.first;
-        if (!taken) distinct.push_back(f);
-    }
+    Fields distinct = distinctFields(fields);
     rotate(in, distinct, order);
     return Array::structure(distinct);
 }
@@ -802,12 +803,7 @@ Array makeBatchRun(Input &in, bool &unchanged)
         default: order = true; break;
         }
     }
-    Fields distinct;
-    for (const auto &f : fields) {
-        bool taken = false;
-        for (const auto &g : distinct) taken = taken || g.first == f.first;
-        if (!taken) distinct.push_back(f);
-    }
+    Fields distinct = distinctFields(fields);
     rotate(in, distinct, order);
     return Array::structure(distinct);
 }
