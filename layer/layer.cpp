@@ -445,7 +445,13 @@ std::vector<Descent> readRelaxOptions(const char *caller, const mxArray *const *
         refuse("missingOption", caller, "the options 'StepLength' and 'Steps' are required; received %s.",
                given.empty() ? "no options" : given.c_str());
     }
-    const auto scalar = [&](int o) { return isRealScalar(v[o]) ? mxGetPr(v[o])[0] : NAN; };
+    // An option of one value for every ring: `fallback` when not given, else its value, which
+    // must pass `ok`.
+    const auto one = [&](int o, double fallback, const char *what, bool (*ok)(double)) {
+        if (!v[o]) return fallback;
+        if (!(isRealScalar(v[o]) && ok(mxGetPr(v[o])[0]))) bad(o, what);
+        return mxGetPr(v[o])[0];
+    };
     // An option that a batch may give per ring: its values, each passing `ok`.
     std::string perRing;
     const auto values = [&](int o, const char *what, bool (*ok)(double)) {
@@ -467,35 +473,17 @@ std::vector<Descent> readRelaxOptions(const char *caller, const mxArray *const *
     const double inf = HUGE_VAL;
     Values energy = {&inf, 1};
     if (v[O_ENERGY]) energy = values(O_ENERGY, "a real double scalar", [](double) { return true; });
-    double halvings = 0.0;
-    if (v[O_HALVINGS]) {
-        halvings = scalar(O_HALVINGS);
-        if (!(isRealScalar(v[O_HALVINGS]) && halvings >= 0.0 && whole(halvings)))
-            bad(O_HALVINGS, "a whole number >= 0");
-    }
-    double tolerance = NAN;
-    if (v[O_TOLERANCE]) {
-        tolerance = scalar(O_TOLERANCE);
-        if (!(isRealScalar(v[O_TOLERANCE]) && tolerance >= 0.0)) bad(O_TOLERANCE, "a real double scalar >= 0");
-    }
-    double every = 100.0;
-    if (v[O_CHECK_EVERY]) {
-        if (!v[O_TOLERANCE])
-            refuse("badOption", caller,
-                   "'CheckEvery' applies only together with 'ForceTolerance', which was not given.");
-        every = scalar(O_CHECK_EVERY);
-        if (!(isRealScalar(v[O_CHECK_EVERY]) && every > 0.0 && whole(every))) bad(O_CHECK_EVERY, "a whole number > 0");
-    }
+    const double halvings = one(O_HALVINGS, 0.0, "a whole number >= 0", [](double x) { return x >= 0.0 && whole(x); });
+    const double tolerance = one(O_TOLERANCE, NAN, "a real double scalar >= 0", [](double x) { return x >= 0.0; });
+    if (v[O_CHECK_EVERY] && !v[O_TOLERANCE])
+        refuse("badOption", caller, "'CheckEvery' applies only together with 'ForceTolerance', which was not given.");
+    const double every = one(O_CHECK_EVERY, 100.0, "a whole number > 0", [](double x) { return x > 0.0 && whole(x); });
     if (batch && (v[O_RECORD_EVERY] || v[O_RECORD_RINGS]))
         refuse("badOption", caller,
                "'%s' records the run of one ring, not of a batch; relax the ring to record on its own.",
                RELAX_OPTIONS[v[O_RECORD_EVERY] ? O_RECORD_EVERY : O_RECORD_RINGS]);
-    double recordEvery = 0.0;
-    if (v[O_RECORD_EVERY]) {
-        recordEvery = scalar(O_RECORD_EVERY);
-        if (!(isRealScalar(v[O_RECORD_EVERY]) && recordEvery >= 1.0 && whole(recordEvery)))
-            bad(O_RECORD_EVERY, "a whole number >= 1");
-    }
+    const double recordEvery =
+        one(O_RECORD_EVERY, 0.0, "a whole number >= 1", [](double x) { return x >= 1.0 && whole(x); });
     bool recordRings = false;
     if (v[O_RECORD_RINGS]) {
         const mxArray *r = v[O_RECORD_RINGS];
@@ -511,13 +499,8 @@ std::vector<Descent> readRelaxOptions(const char *caller, const mxArray *const *
                    "'RecordRings' needs a finite 'Steps': the rings of a run without end would "
                    "fill the memory.");
     }
-    if (v[O_THREADS]) {
-        const double t = scalar(O_THREADS);
-        if (!(isRealScalar(v[O_THREADS]) && t >= 1.0 && whole(t))) bad(O_THREADS, "a whole number >= 1");
-        if (threads) *threads = t;
-    } else if (threads) {
-        *threads = 1.0;
-    }
+    const double t = one(O_THREADS, 1.0, "a whole number >= 1", [](double x) { return x >= 1.0 && whole(x); });
+    if (threads) *threads = t;
     std::vector<Descent> runs;
     runs.reserve(rings);
     for (size_t k = 0; k < rings; ++k)
@@ -526,6 +509,23 @@ std::vector<Descent> readRelaxOptions(const char *caller, const mxArray *const *
 }
 
 // ---- Results -----------------------------------------------------------------------------------
+
+void fillReport(mxArray *info, size_t k, const Descent &d, mxArray *const forces[4])
+{
+    static const char *const names[] = {"fax", "fay", "fbx", "fby"};
+    mxArray *f = newStruct(names, 4);
+    for (int c = 0; c < 4; ++c) setField(f, names[c], forces[c]);
+    const RingForces view = {mxGetPr(forces[0]), mxGetPr(forces[1]), mxGetPr(forces[2]), mxGetPr(forces[3]), nullptr};
+    mxSetField(info, k, "steps", newScalar(d.done));
+    mxSetField(info, k, "accepted", newScalar(d.accepted));
+    mxSetField(info, k, "energy", newScalar(d.energy));
+    mxSetField(info, k, "forces", f);
+    mxSetField(info, k, "maxForce", newScalar(largestForce(view)));
+    mxSetField(info, k, "stepLength", newScalar(d.stepLength));
+    mxSetField(info, k, "halvings", newScalar(d.halved));
+    mxSetField(info, k, "converged", mxCreateLogicalScalar(d.converged != 0.0));
+    mxSetField(info, k, "stop", mxCreateString(descentStopName(static_cast<DescentStop>(d.stop))));
+}
 
 mxArray *newMatrix(size_t rows, size_t columns)
 {

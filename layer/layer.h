@@ -101,6 +101,10 @@ mxArray *newEmpty();
 // A 1x1 struct with these fields, unset.
 mxArray *newStruct(const char *const *names, int count);
 void setField(mxArray *s, const char *name, mxArray *value);
+// Element k of a relaxation's report (ringmech.relax's info, a struct with these fields at
+// least): steps, accepted, energy, forces (a struct of `forces`, fax, fay, fbx, fby, handed
+// over), maxForce, stepLength, halvings, converged and stop, from the run `d`.
+void fillReport(mxArray *info, size_t k, const Descent &d, mxArray *const forces[4]);
 // A copy of `ring` (every field, in its order) whose ax, ay, bx, by are `coordinates`.
 mxArray *ringLike(const mxArray *ring, mxArray *const coordinates[4]);
 // A struct array of rows x columns elements with the fields of `like`, unset.

@@ -133,23 +133,12 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
         descend(ringKernelChosen(), state, parameters, forces, d, SLICE_STEPS, &trace,
                 rings ? SLICE_RINGS : static_cast<size_t>(-1));
 
-        static const char *const forceNames[] = {"fax", "fay", "fbx", "fby"};
-        mxArray *forceStruct = newStruct(forceNames, 4);
-        for (int k = 0; k < 4; ++k) setField(forceStruct, forceNames[k], f[k]);
         static const char *const infoNames[] = {"steps",      "accepted", "energy",    "forces",
                                                 "maxForce",   "stepLength", "halvings", "converged",
                                                 "stop",       "trace"};
         const bool traced = d.recordEvery > 0.0;
         mxArray *info = newStruct(infoNames, traced ? 10 : 9);
-        setField(info, "steps", newScalar(d.done));
-        setField(info, "accepted", newScalar(d.accepted));
-        setField(info, "energy", newScalar(d.energy));
-        setField(info, "forces", forceStruct);
-        setField(info, "maxForce", newScalar(largestForce(forces)));
-        setField(info, "stepLength", newScalar(d.stepLength));
-        setField(info, "halvings", newScalar(d.halved));
-        setField(info, "converged", mxCreateLogicalScalar(d.converged != 0.0));
-        setField(info, "stop", mxCreateString(descentStopName(static_cast<DescentStop>(d.stop))));
+        fillReport(info, 0, d, f);
         if (traced) setField(info, "trace", traceStruct(trace, rings));
         mxArray *relaxed = ringLike(ringArgument, coordinates);
         if (d.stop != DESCENT_RUNNING) {

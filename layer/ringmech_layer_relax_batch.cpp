@@ -39,7 +39,6 @@ const double SLICE_STEPS = 65536.0, RING_STEPS = 1024.0, SLICE_MOST = 4194304.0;
 const char *const INFO_NAMES[] = {"steps",    "accepted",  "energy", "forces", "maxForce", "stepLength",
                                   "halvings", "converged", "stop",   "error"};
 const char *const RUN_NAMES[] = {"coef", "positions", "state", "from", "index", "threads"};
-const char *const FORCE_NAMES[] = {"fax", "fay", "fbx", "fby"};
 enum {
     RUN_FIELDS = 6,
     POSITIONS = 4 * RING_NODES,
@@ -124,27 +123,24 @@ mxArray *vectorLike(const mxArray *like, const double *data)
 
 void fillInfo(mxArray *info, size_t k, const Element &e, const Ring &shape, const double *forces)
 {
-    const Descent &d = e.d;
-    mxArray *f = e.failed ? newEmpty() : newStruct(FORCE_NAMES, 4);
-    double largest = NAN;
     if (!e.failed) {
-        for (int c = 0; c < 4; ++c) setField(f, FORCE_NAMES[c], vectorLike(shape.field[0], forces + c * RING_NODES));
-        const RingForces view = {const_cast<double *>(forces), const_cast<double *>(forces + RING_NODES),
-                                 const_cast<double *>(forces + 2 * RING_NODES),
-                                 const_cast<double *>(forces + 3 * RING_NODES), nullptr};
-        largest = largestForce(view);
+        mxArray *f[4];
+        for (int c = 0; c < 4; ++c) f[c] = vectorLike(shape.field[0], forces + c * RING_NODES);
+        fillReport(info, k, e.d, f);
+        mxSetField(info, k, "error", newEmpty());
+        return;
     }
-    mxSetField(info, k, "steps", newScalar(e.failed ? 0.0 : d.done));
-    mxSetField(info, k, "accepted", newScalar(e.failed ? 0.0 : d.accepted));
-    mxSetField(info, k, "energy", newScalar(e.failed ? NAN : d.energy));
-    mxSetField(info, k, "forces", f);
-    mxSetField(info, k, "maxForce", newScalar(largest));
-    mxSetField(info, k, "stepLength", newScalar(e.failed ? NAN : d.stepLength));
-    mxSetField(info, k, "halvings", newScalar(e.failed ? 0.0 : d.halved));
-    mxSetField(info, k, "converged", mxCreateLogicalScalar(!e.failed && d.converged != 0.0));
-    mxSetField(info, k, "stop",
-               mxCreateString(e.failed ? "error" : descentStopName(static_cast<DescentStop>(d.stop))));
-    mxSetField(info, k, "error", e.failed ? refusalStruct(e.refusal) : newEmpty());
+    // A failed element ran nothing: its report says so, with the refusal.
+    mxSetField(info, k, "steps", newScalar(0.0));
+    mxSetField(info, k, "accepted", newScalar(0.0));
+    mxSetField(info, k, "energy", newScalar(NAN));
+    mxSetField(info, k, "forces", newEmpty());
+    mxSetField(info, k, "maxForce", newScalar(NAN));
+    mxSetField(info, k, "stepLength", newScalar(NAN));
+    mxSetField(info, k, "halvings", newScalar(0.0));
+    mxSetField(info, k, "converged", mxCreateLogicalScalar(false));
+    mxSetField(info, k, "stop", mxCreateString("error"));
+    mxSetField(info, k, "error", refusalStruct(e.refusal));
 }
 
 }  // namespace
