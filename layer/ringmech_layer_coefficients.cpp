@@ -2,7 +2,8 @@
 // which raises `failure` when it is not empty.
 //   [coef, failure] = ringmech_layer_coefficients(name, value, ...)
 //   [coef, failure] = ringmech_layer_coefficients(s)
-#include "binding.h"
+#include "interfaces.h"
+#include "api_version.h"
 #include "layer.h"
 
 RING_API_VERSION

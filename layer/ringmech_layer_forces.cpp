@@ -4,7 +4,8 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "binding.h"
+#include "interfaces.h"
+#include "api_version.h"
 #include "layer.h"
 
 RING_API_VERSION

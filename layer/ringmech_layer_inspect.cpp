@@ -5,7 +5,8 @@
 
 #include <vector>
 
-#include "binding.h"
+#include "interfaces.h"
+#include "api_version.h"
 #include "layer.h"
 
 RING_API_VERSION

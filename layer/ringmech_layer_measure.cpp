@@ -1,7 +1,8 @@
 // ringmech_layer_measure: the compiled body of ringmech.measure, which raises `failure` when
 // it is not empty.
 //   [m, failure] = ringmech_layer_measure(ring)
-#include "binding.h"
+#include "interfaces.h"
+#include "api_version.h"
 #include "layer.h"
 
 RING_API_VERSION

@@ -11,7 +11,8 @@
 #include <math.h>
 #include <string.h>
 
-#include "binding.h"
+#include "interfaces.h"
+#include "api_version.h"
 #include "descent.h"
 #include "layer.h"
 

@@ -16,7 +16,8 @@
 
 #include <vector>
 
-#include "binding.h"
+#include "interfaces.h"
+#include "api_version.h"
 #include "descent.h"
 #include "layer.h"
 

@@ -1,7 +1,8 @@
 // ringmech_layer_setup: the compiled body of ringmech.setup, which raises `failure` when it is
 // not empty.
 //   [s, failure] = ringmech_layer_setup(aRadius, bRadius, name, value, ...)
-#include "binding.h"
+#include "interfaces.h"
+#include "api_version.h"
 #include "layer.h"
 
 RING_API_VERSION

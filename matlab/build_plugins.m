@@ -2,10 +2,11 @@ function [files, log] = build_plugins(outdir)
 %BUILD_PLUGINS  Build the plug-ins and the layer's compiled entries with this host's mex.
 %   BUILD_PLUGINS builds RING_FORCES, RING_RELAX, RING_MEASURE and RING_SETUP,
 %   ringmech_relax (RING_RELAX on copies), ringmech_relax_batch (ringmech_relax on many
-%   rings, one per column), and the compiled entries of the +ringmech
-%   layer (ringmech_layer_setup, _coefficients, _forces, _relax, _measure and _inspect),
-%   from plugins/, layer/ and model/ into the folder of this file, beside their help
-%   files and the +ringmech layer, so that addpath of this folder makes them callable.
+%   rings, one per column), and the compiled entries of the +ringmech layer
+%   (ringmech_layer_setup, _coefficients, _forces, _relax, _measure and _inspect), from
+%   plugins/, arrays/, layer/, gateway/ and model/ into the folder of this file, beside
+%   their help files and the +ringmech layer, so that addpath of this folder makes them
+%   callable.
 %   Run it from MATLAB or from Octave.
 %   BUILD_PLUGINS(OUTDIR) builds into the folder OUTDIR instead (created if missing)
 %   and copies the help texts and the +ringmech folder there too, so that
@@ -17,9 +18,10 @@ function [files, log] = build_plugins(outdir)
 %   mkoctfile ran (empty under MATLAB).
 %
 %   The entries and the target API of each are the lines of entries.txt in the top
-%   folder. Each plug-in is compiled from plugins/NAME.cpp, plugins/binding.cpp and
-%   every model/*.cpp, each layer entry from layer/NAME.cpp, layer/layer.cpp,
-%   layer/descent.cpp and every model/*.cpp, with contraction into fused multiply-adds
+%   folder. Each plug-in is compiled from plugins/NAME.cpp (an array entry from
+%   arrays/NAME.cpp), gateway/binding.cpp and every model/*.cpp, each layer entry from
+%   layer/NAME.cpp, the layer's other sources (layer/*.cpp but the entries) and every
+%   model/*.cpp, with contraction into fused multiply-adds
 %   and fast-math switched off: the plug-ins agree bit for bit only if every operation
 %   is rounded on its own. A loaded entry is cleared (clear NAME) before it is built:
 %   Windows cannot replace a MEX file that is loaded.
@@ -44,7 +46,7 @@ function [files, log] = build_plugins(outdir)
 
 here = fileparts(mfilename('fullpath'));
 root = fileparts(here);
-entries = readEntries(fullfile(root, 'entries.txt'));
+entries = readEntries(root);
 
 if nargin < 1
   outdir = here;
@@ -52,7 +54,7 @@ end
 if ~exist(outdir, 'dir')
   mkdir(outdir);
 end
-pluginDir = fullfile(root, 'plugins');
+gatewayDir = fullfile(root, 'gateway');
 modelDir = fullfile(root, 'model');
 listing = dir(fullfile(modelDir, '*.cpp'));
 modelSources = cellfun(@(f) fullfile(modelDir, f), sort({listing.name}), ...
@@ -81,7 +83,7 @@ for k = 1:size(entries, 1)
   own = cellfun(@(f) fullfile(root, f), own, 'UniformOutput', false);
   apiDefinition = ['-DRINGMECH_TARGET_API=', strrep(api, '.', '')];
   sources = [own, modelSources];
-  includes = unique([{pluginDir, fullfile(root, 'layer'), modelDir}, ...
+  includes = unique([{gatewayDir, fullfile(root, 'layer'), modelDir}, ...
                      cellfun(@fileparts, own, 'UniformOutput', false)]);
   includes = strcat('-I', includes);
   files{k} = fullfile(outdir, [name, '.', mexext]);
@@ -91,11 +93,11 @@ for k = 1:size(entries, 1)
     args = [{'--mex', '-v', apiDefinition}, includes, sources, {'-o', files{k}}];
     % Export exactly mexFunction and mexfilerequiredapiversion, in each linker's form.
     if ispc
-      args{end + 1} = ['-Wl,', fullfile(pluginDir, 'exports.def')];
+      args{end + 1} = ['-Wl,', fullfile(gatewayDir, 'exports.def')];
     elseif ismac
-      args{end + 1} = ['-Wl,-exported_symbols_list,', fullfile(pluginDir, 'exports.list')];
+      args{end + 1} = ['-Wl,-exported_symbols_list,', fullfile(gatewayDir, 'exports.list')];
     else
-      args{end + 1} = ['-Wl,--version-script=', fullfile(pluginDir, 'exports.map')];
+      args{end + 1} = ['-Wl,--version-script=', fullfile(gatewayDir, 'exports.map')];
     end
     [output, status] = mkoctfile(args{:});
     log = [log, output, sprintf('\n')];   %#ok<AGROW>
@@ -139,12 +141,18 @@ writeTemplate(fullfile(here, '+ringmech', 'version.m.in'), ...
               fullfile(outdir, '+ringmech', 'version.m'), number);
 end
 
-% The compiled entries of entries.txt, one row each: the name, its own sources (relative
-% to the top folder: FOLDER/NAME.cpp and the folder's shared sources; every entry also
-% links every model source) and its target API ('7.3' or '8.0').
-function entries = readEntries(file)
-shared = struct('plugins', {{fullfile('plugins', 'binding.cpp')}}, ...
-                'layer', {{fullfile('layer', 'layer.cpp'), fullfile('layer', 'descent.cpp')}});
+% The compiled entries of the top folder's entries.txt, one row each: the name, its own
+% sources (relative to the top folder: FOLDER/NAME.cpp and the folder's shared sources, the
+% binding for plugins/ and arrays/, the layer's library for layer/; every entry also links
+% every model source) and its target API ('7.3' or '8.0').
+function entries = readEntries(root)
+file = fullfile(root, 'entries.txt');
+binding = {fullfile('gateway', 'binding.cpp')};
+listing = dir(fullfile(root, 'layer', '*.cpp'));
+library = sort({listing.name});
+library = library(cellfun('isempty', regexp(library, '^ringmech_layer_', 'once')));
+shared = struct('plugins', {binding}, 'arrays', {binding}, ...
+                'layer', {strcat(['layer', filesep], library)});
 lines = regexp(fileread(file), '\r?\n', 'split');
 entries = cell(0, 3);
 for k = 1:numel(lines)
@@ -153,10 +161,10 @@ for k = 1:numel(lines)
     continue;
   end
   words = regexp(line, '\s+', 'split');
-  if numel(words) ~= 3 || ~any(strcmp(words{2}, {'plugins', 'layer'})) || ...
+  if numel(words) ~= 3 || ~any(strcmp(words{2}, {'plugins', 'arrays', 'layer'})) || ...
      ~any(strcmp(words{3}, {'7.3', '8.0'}))
-    error('build_plugins:entries', '%s, line %d: ''%s'' is not NAME plugins|layer 7.3|8.0.', ...
-          file, k, line);
+    error('build_plugins:entries', ...
+          '%s, line %d: ''%s'' is not NAME plugins|arrays|layer 7.3|8.0.', file, k, line);
   end
   own = [{fullfile(words{2}, [words{1}, '.cpp'])}, shared.(words{2})];
   entries(end + 1, :) = {words{1}, own, words{3}};   %#ok<AGROW>

@@ -44,7 +44,7 @@ const Signature *signatureOf(const std::string &plugin)
     static const std::vector<Signature> all = [] {
         std::vector<Signature> list;
         for (const Interface *entry : RING_INTERFACES) {
-            if (!entry->fromPlugins) continue;
+            if (entry->folder == FOLDER_LAYER) continue;
             Signature s{entry->name, {}, {}, {}};
             for (int k = 0; k < entry->argumentCount; ++k) {
                 s.arguments.push_back(entry->arguments[k].name);

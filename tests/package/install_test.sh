@@ -36,7 +36,7 @@ if ! OMP_NUM_THREADS=4 run "$prefix pkg('install', '-verbose', '$tarball');" 2>&
 fi
 
 # The build's compile and link lines (mkoctfile --verbose prints them).
-sources=$(tar tzf "$tarball" | grep -c -E '/src/(plugins|layer|model)/[^/]+\.cpp$')
+sources=$(tar tzf "$tarball" | grep -c -E '/src/(gateway|plugins|arrays|layer|model)/[^/]+\.cpp$')
 compiler='^\S*(g|c|clang)\+\+ '
 compiles=$(grep -c -E "$compiler(.* )?-c " "$tmp/install.log" || true)
 [ "$compiles" -eq "$sources" ] || fail "$compiles compile lines for $sources sources"

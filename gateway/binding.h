@@ -1,13 +1,15 @@
-// Host binding shared by the four plug-ins, ringmech_relax and ringmech_relax_batch: count checks, argument checks
-// against the entry's table in interfaces.h, result creation, data pointers and the records
-// built over them. Only host functions every MEX host provides are used.
-#ifndef RINGMECH_PLUGINS_BINDING_H
-#define RINGMECH_PLUGINS_BINDING_H
+// Host binding shared by the four plug-ins and the array entries (ringmech_relax,
+// ringmech_relax_batch): count checks, argument checks against the entry's table in
+// interfaces.h, result creation, data pointers and the records built over them. Only host
+// functions every MEX host provides are used.
+#ifndef RINGMECH_GATEWAY_BINDING_H
+#define RINGMECH_GATEWAY_BINDING_H
 
 #include <stddef.h>
 
 #include "interfaces.h"
 #include "mex.h"
+#include "api_version.h"
 #include "ring.h"
 
 // Checks a call of `entry` before anything is created, each check failing through the host's
@@ -37,22 +39,5 @@ void takePointers(int nlhs, mxArray *plhs[], double **results, int nrhs, const m
 // plug-ins and ringmech_relax take them (interfaces.h).
 RingState ringStateAt(double *const *arguments);
 RingParameters ringParametersAt(double *const *arguments);
-
-// The release code and target API a compiled entry reports, from the API of its line in
-// entries.txt, which the build passes as RINGMECH_TARGET_API: 73 for API 7.3, 80 for 8.0.
-// MATLAB's own build links its version file, which defines this function (mex -R2017b or
-// -R2018a), so it is defined here only for the other hosts.
-#ifndef MATLAB_MEX_FILE
-#define RING_API_VERSION                                                                     \
-    extern "C" void mexfilerequiredapiversion(unsigned int *release, unsigned int *api)     \
-    {                                                                                        \
-        static_assert(RINGMECH_TARGET_API == 73 || RINGMECH_TARGET_API == 80,                \
-                      "entries.txt gives API 7.3 or 8.0");                                   \
-        *release = RINGMECH_TARGET_API == 73 ? 0x2020A : 0x2018B;                            \
-        *api = RINGMECH_TARGET_API == 73 ? 0x07300000 : 0x08000000;                          \
-    }
-#else
-#define RING_API_VERSION
-#endif
 
 #endif

@@ -1,4 +1,4 @@
-// Host binding shared by the four plug-ins, ringmech_relax and ringmech_relax_batch.
+// Host binding shared by the four plug-ins and the array entries.
 #include "binding.h"
 
 #include <stdint.h>

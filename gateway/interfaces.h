@@ -1,24 +1,26 @@
 // The interfaces of every compiled entry, written once: each one's arguments, its results and
-// the host functions it may call. The gateways (plugins/, layer/) take their argument tables,
-// positions and counts from here; so do the tests' host calls, the golden file's generator and
-// the fuzzers. The golden file itself (matlab/+ringmech/golden.txt) states the interfaces on
-// its own, and the golden check compares the two.
+// the host functions it may call. The entries (plugins/, arrays/, layer/) take their argument
+// tables, positions and counts from here; so do the tests' host calls, the golden file's
+// generator and the fuzzers. The golden file itself (matlab/+ringmech/golden.txt) states the
+// interfaces on its own, and the golden check compares the two.
 //
 // An entry's arguments are a list ENTRY_ARGUMENTS(READ, WRITTEN) of READ(name, elements) and
 // WRITTEN(name, elements): `elements` is how many the entry reads (0: never read, not
 // checked); WRITTEN marks an argument the entry writes in place. Its results are a list
-// ENTRY_RESULTS(X) of X(name). The layer's entries check their own arguments (structs,
-// names and values): their lists name the leading arguments, with 0 elements, and `options`
-// for the name-value pairs that may follow.
+// ENTRY_RESULTS(X) of X(name); ENTRY_COLUMNS says whether it takes one ring per column. The
+// entries themselves are those of entries.h, written from entries.txt. The layer's entries
+// check their own arguments (structs, names and values): their lists name the leading
+// arguments, with 0 elements, and `options` for the name-value pairs that may follow.
 //
 // A batch entry (ringmech_relax_batch) takes one ring per column: argument k is an
 // `elements` x N matrix, or `elements` x 1 for every ring, where N is the number of columns
 // of the first argument; the ring's positions (the first four arguments) have exactly N.
-#ifndef RINGMECH_PLUGINS_INTERFACES_H
-#define RINGMECH_PLUGINS_INTERFACES_H
+#ifndef RINGMECH_GATEWAY_INTERFACES_H
+#define RINGMECH_GATEWAY_INTERFACES_H
 
 #include <stddef.h>
 
+#include "entries.h"
 #include "ring.h"
 
 // ---- Host functions ---------------------------------------------------------------------------
@@ -46,6 +48,7 @@
 #define RING_FORCES_ARGUMENTS(READ, WRITTEN)                                                 \
     RING_STATE_LIST(WRITTEN) RING_COEFFICIENTS(READ) READ(stepLength, 0)
 #define RING_FORCES_RESULTS(X) X(fax) X(fay) X(fbx) X(fby) X(energy)
+#define RING_FORCES_COLUMNS false
 
 // [fax, fay, fbx, fby, accepted] = RING_RELAX(ax, ay, bx, by, <18 coefficients>, stepLength,
 // stepCount, energy): the positions and the energy written in place.
@@ -53,10 +56,12 @@
     RING_STATE_LIST(WRITTEN) RING_COEFFICIENTS(READ) READ(stepLength, 1) READ(stepCount, 1)  \
     WRITTEN(energy, 1)
 #define RING_RELAX_RESULTS(X) X(fax) X(fay) X(fbx) X(fby) X(accepted)
+#define RING_RELAX_COLUMNS false
 
 // [aLength, bLength, latLength, cellArea, enclosedArea] = RING_MEASURE(ax, ay, bx, by)
 #define RING_MEASURE_ARGUMENTS(READ, WRITTEN) RING_STATE_LIST(READ)
 #define RING_MEASURE_RESULTS(X) X(aLength) X(bLength) X(latLength) X(cellArea) X(enclosedArea)
+#define RING_MEASURE_COLUMNS false
 
 // [ax, ay, bx, by, aLength, aLengthCopy, profile0, profile1, uniform0, bLength, profile2,
 //  uniform1, latLength, uniform2, cellArea, uniform3, enclosedArea, pairOut] =
@@ -70,6 +75,7 @@
     X(ax) X(ay) X(bx) X(by) X(aLength) X(aLengthCopy) X(profile0) X(profile1) X(uniform0)    \
     X(bLength) X(profile2) X(uniform1) X(latLength) X(uniform2) X(cellArea) X(uniform3)      \
     X(enclosedArea) X(pairOut)
+#define RING_SETUP_COLUMNS false
 
 // [ax, ay, bx, by, fax, fay, fbx, fby, energy, accepted, steps] = ringmech_relax(<RING_RELAX's
 // 25 arguments>): RING_RELAX on copies, nothing of the caller's written.
@@ -78,29 +84,38 @@
     READ(energy, 1)
 #define ringmech_relax_RESULTS(X)                                                            \
     X(ax) X(ay) X(bx) X(by) X(fax) X(fay) X(fbx) X(fby) X(energy) X(accepted) X(steps)
+#define ringmech_relax_COLUMNS false
 
 // [ax, ay, bx, by, fax, fay, fbx, fby, energy, accepted, steps] = ringmech_relax_batch(<the same
 // 25 arguments, one ring per column>): ringmech_relax on each column, nothing written; each
 // argument's `elements` are the rows of one column.
 #define ringmech_relax_batch_ARGUMENTS(READ, WRITTEN) ringmech_relax_ARGUMENTS(READ, WRITTEN)
 #define ringmech_relax_batch_RESULTS(X) ringmech_relax_RESULTS(X)
+#define ringmech_relax_batch_COLUMNS true
 
 // The layer's entries: [results..., failure] = ENTRY(arguments...), failure [] or a refusal
 // for the .m file to raise (ringmech_layer_relax hands its refusal back in `info`).
 #define ringmech_layer_setup_ARGUMENTS(READ, WRITTEN) READ(aRadius, 0) READ(bRadius, 0) READ(options, 0)
 #define ringmech_layer_setup_RESULTS(X) X(s) X(failure)
+#define ringmech_layer_setup_COLUMNS false
 #define ringmech_layer_coefficients_ARGUMENTS(READ, WRITTEN) READ(options, 0)
 #define ringmech_layer_coefficients_RESULTS(X) X(coef) X(failure)
+#define ringmech_layer_coefficients_COLUMNS false
 #define ringmech_layer_forces_ARGUMENTS(READ, WRITTEN) READ(ring, 0) READ(coef, 0)
 #define ringmech_layer_forces_RESULTS(X) X(forces) X(energy) X(projected) X(failure)
+#define ringmech_layer_forces_COLUMNS false
 #define ringmech_layer_relax_ARGUMENTS(READ, WRITTEN) READ(ring, 0) READ(coef, 0) READ(options, 0)
 #define ringmech_layer_relax_RESULTS(X) X(ring) X(info)
+#define ringmech_layer_relax_COLUMNS false
 #define ringmech_layer_relax_batch_ARGUMENTS(READ, WRITTEN) READ(ring, 0) READ(coef, 0) READ(options, 0)
 #define ringmech_layer_relax_batch_RESULTS(X) X(ring) X(info) X(ended) X(run) X(failure)
+#define ringmech_layer_relax_batch_COLUMNS false
 #define ringmech_layer_measure_ARGUMENTS(READ, WRITTEN) READ(ring, 0)
 #define ringmech_layer_measure_RESULTS(X) X(m) X(failure)
+#define ringmech_layer_measure_COLUMNS false
 #define ringmech_layer_inspect_ARGUMENTS(READ, WRITTEN) READ(ring, 0) READ(coef, 0) READ(options, 0)
 #define ringmech_layer_inspect_RESULTS(X) X(state) X(failure)
+#define ringmech_layer_inspect_COLUMNS false
 
 // ---- Tables -------------------------------------------------------------------------------------
 
@@ -112,6 +127,9 @@ struct Argument {
     bool written;
 };
 
+// Where an entry's sources live (entries.txt).
+enum EntryFolder { FOLDER_PLUGINS, FOLDER_ARRAYS, FOLDER_LAYER };
+
 // One compiled entry.
 struct Interface {
     const char *name;
@@ -120,7 +138,8 @@ struct Interface {
     const char *const *results;
     int resultCount;
     const char *hostFunctions;  // the names, separated by single spaces
-    bool fromPlugins;           // built from plugins/ (else from layer/)
+    EntryFolder folder;
+    int api;                    // target API: 73 or 80
     bool batch;                 // one ring per column (see the top of this file)
 };
 
@@ -128,38 +147,29 @@ struct Interface {
 #define RING_WRITTEN_ROW(name, elements) {#name, elements, true},
 #define RING_RESULT_ROW(name) #name,
 
+// What each folder's entries may call.
+#define RING_HOSTS_plugins RING_PLUGIN_HOST_FUNCTIONS
+#define RING_HOSTS_arrays RING_PLUGIN_HOST_FUNCTIONS
+#define RING_HOSTS_layer RING_LAYER_HOST_FUNCTIONS
+#define RING_FOLDER_plugins FOLDER_PLUGINS
+#define RING_FOLDER_arrays FOLDER_ARRAYS
+#define RING_FOLDER_layer FOLDER_LAYER
+
 // ENTRY_IN, ENTRY_OUT: its arguments and result names in order; ENTRY_INTERFACE: the record.
-#define RING_ENTRY_TABLES(entry, hosts, plugins, batch)                                      \
+#define RING_ENTRY_TABLES(entry, folder, api)                                                \
     inline constexpr Argument entry##_IN[] = {entry##_ARGUMENTS(RING_READ_ROW, RING_WRITTEN_ROW)}; \
     inline constexpr const char *entry##_OUT[] = {entry##_RESULTS(RING_RESULT_ROW)};         \
     inline constexpr Interface entry##_INTERFACE = {                                         \
         #entry, entry##_IN, static_cast<int>(sizeof entry##_IN / sizeof(Argument)),          \
-        entry##_OUT, static_cast<int>(sizeof entry##_OUT / sizeof(const char *)), hosts,     \
-        plugins, batch};
+        entry##_OUT, static_cast<int>(sizeof entry##_OUT / sizeof(const char *)),            \
+        RING_HOSTS_##folder, RING_FOLDER_##folder, api, entry##_COLUMNS};
 
-RING_ENTRY_TABLES(RING_FORCES, RING_PLUGIN_HOST_FUNCTIONS, true, false)
-RING_ENTRY_TABLES(RING_RELAX, RING_PLUGIN_HOST_FUNCTIONS, true, false)
-RING_ENTRY_TABLES(RING_MEASURE, RING_PLUGIN_HOST_FUNCTIONS, true, false)
-RING_ENTRY_TABLES(RING_SETUP, RING_PLUGIN_HOST_FUNCTIONS, true, false)
-RING_ENTRY_TABLES(ringmech_relax, RING_PLUGIN_HOST_FUNCTIONS, true, false)
-RING_ENTRY_TABLES(ringmech_relax_batch, RING_PLUGIN_HOST_FUNCTIONS, true, true)
-RING_ENTRY_TABLES(ringmech_layer_setup, RING_LAYER_HOST_FUNCTIONS, false, false)
-RING_ENTRY_TABLES(ringmech_layer_coefficients, RING_LAYER_HOST_FUNCTIONS, false, false)
-RING_ENTRY_TABLES(ringmech_layer_forces, RING_LAYER_HOST_FUNCTIONS, false, false)
-RING_ENTRY_TABLES(ringmech_layer_relax, RING_LAYER_HOST_FUNCTIONS, false, false)
-RING_ENTRY_TABLES(ringmech_layer_relax_batch, RING_LAYER_HOST_FUNCTIONS, false, false)
-RING_ENTRY_TABLES(ringmech_layer_measure, RING_LAYER_HOST_FUNCTIONS, false, false)
-RING_ENTRY_TABLES(ringmech_layer_inspect, RING_LAYER_HOST_FUNCTIONS, false, false)
+RING_ENTRY_LIST(RING_ENTRY_TABLES)
 
 // Every compiled entry, in the order of entries.txt.
-inline constexpr const Interface *RING_INTERFACES[] = {
-    &RING_FORCES_INTERFACE,           &RING_RELAX_INTERFACE,
-    &RING_MEASURE_INTERFACE,          &RING_SETUP_INTERFACE,
-    &ringmech_relax_INTERFACE,        &ringmech_relax_batch_INTERFACE,
-    &ringmech_layer_setup_INTERFACE,
-    &ringmech_layer_coefficients_INTERFACE, &ringmech_layer_forces_INTERFACE,
-    &ringmech_layer_relax_INTERFACE,  &ringmech_layer_relax_batch_INTERFACE,
-    &ringmech_layer_measure_INTERFACE, &ringmech_layer_inspect_INTERFACE};
+#define RING_INTERFACE_POINTER(entry, folder, api) &entry##_INTERFACE,
+inline constexpr const Interface *RING_INTERFACES[] = {RING_ENTRY_LIST(RING_INTERFACE_POINTER)};
+inline constexpr int RING_INTERFACE_COUNT = sizeof RING_INTERFACES / sizeof RING_INTERFACES[0];
 
 // Positions in a gateway: IN_<argument> and OUT_<result>, then IN_COUNT and OUT_COUNT, for
 // `entry` (use inside the gateway's own namespace).
