@@ -124,7 +124,7 @@ void DescendBatch(benchmark::State &state, RingKernel kernel)
         RingForces f = forces[k].record();
         f.energy = nullptr;
         const RingState ring = {positions[k].c[0], positions[k].c[1], positions[k].c[2], positions[k].c[3]};
-        batch.push_back({ring, starts[k % starts.size()].parameters(), f, {}, 1e18});
+        batch.push_back({ring, starts[k % starts.size()].parameters(), f, {}, 1e18, nullptr, 0});
     }
     for (auto _ : state) {
         for (int k = 0; k < count; ++k) {

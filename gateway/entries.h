@@ -15,7 +15,6 @@
     X(ringmech_layer_coefficients, layer, 73) \
     X(ringmech_layer_forces, layer, 73) \
     X(ringmech_layer_relax, layer, 73) \
-    X(ringmech_layer_relax_batch, layer, 73) \
     X(ringmech_layer_measure, layer, 73) \
     X(ringmech_layer_inspect, layer, 73) \
 

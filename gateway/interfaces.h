@@ -94,7 +94,8 @@
 #define ringmech_relax_batch_COLUMNS true
 
 // The layer's entries: [results..., failure] = ENTRY(arguments...), failure [] or a refusal
-// for the .m file to raise (ringmech_layer_relax hands its refusal back in `info`).
+// for the .m file to raise. What each takes and gives beyond its arguments (options, result
+// fields, refusals) is in layer_tables.h.
 #define ringmech_layer_setup_ARGUMENTS(READ, WRITTEN) READ(aRadius, 0) READ(bRadius, 0) READ(options, 0)
 #define ringmech_layer_setup_RESULTS(X) X(s) X(failure)
 #define ringmech_layer_setup_COLUMNS false
@@ -105,11 +106,8 @@
 #define ringmech_layer_forces_RESULTS(X) X(forces) X(energy) X(projected) X(failure)
 #define ringmech_layer_forces_COLUMNS false
 #define ringmech_layer_relax_ARGUMENTS(READ, WRITTEN) READ(ring, 0) READ(coef, 0) READ(options, 0)
-#define ringmech_layer_relax_RESULTS(X) X(ring) X(info)
+#define ringmech_layer_relax_RESULTS(X) X(ring) X(info) X(run) X(failure)
 #define ringmech_layer_relax_COLUMNS false
-#define ringmech_layer_relax_batch_ARGUMENTS(READ, WRITTEN) READ(ring, 0) READ(coef, 0) READ(options, 0)
-#define ringmech_layer_relax_batch_RESULTS(X) X(ring) X(info) X(ended) X(run) X(failure)
-#define ringmech_layer_relax_batch_COLUMNS false
 #define ringmech_layer_measure_ARGUMENTS(READ, WRITTEN) READ(ring, 0)
 #define ringmech_layer_measure_RESULTS(X) X(m) X(failure)
 #define ringmech_layer_measure_COLUMNS false

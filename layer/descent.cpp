@@ -12,6 +12,7 @@
 #include <string.h>
 
 #include <atomic>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -147,15 +148,16 @@ const char *descentStopName(DescentStop stop)
     case DESCENT_REJECTED: return "rejected";
     case DESCENT_STATIONARY: return "stationary";
     case DESCENT_NONFINITE: return "nonfinite";
+    case DESCENT_ERROR: return "error";
     default: return "running";
     }
 }
 
-double largestForce(const RingForces &forces)
+double largestForce(const double *fax, const double *fay, const double *fbx, const double *fby)
 {
     double largest = 0.0;
     bool nan = false;
-    for (const double *f : {forces.fax, forces.fay, forces.fbx, forces.fby})
+    for (const double *f : {fax, fay, fbx, fby})
         for (int k = 0; k < RING_NODES; ++k) {
             const double a = fabs(f[k]);
             nan = nan || a != a;
@@ -269,13 +271,18 @@ void descend(RingKernel kernel, const RingState &ring, const RingParameters &par
 int descendRings(RingKernel kernel, DescentRing *rings, size_t count, int threads)
 {
     std::atomic<size_t> next(0);
+    std::atomic<bool> outOfMemory(false);
     const auto work = [&] {
-        for (size_t k = next++; k < count; k = next++) {
+        for (size_t k = next++; k < count && !outOfMemory; k = next++) {
             // The run on this thread's stack: its energy is written at every step, and the
             // rings' records lie side by side, shared with other threads' cache lines.
             DescentRing &r = rings[k];
             Descent d = r.d;
-            descend(kernel, r.ring, r.parameters, r.forces, d, r.budget, nullptr, 0);
+            try {
+                descend(kernel, r.ring, r.parameters, r.forces, d, r.budget, r.trace, r.traceLimit);
+            } catch (const std::bad_alloc &) {
+                outOfMemory = true;
+            }
             r.d = d;
         }
     };
@@ -291,6 +298,7 @@ int descendRings(RingKernel kernel, DescentRing *rings, size_t count, int thread
     }
     work();
     for (std::thread &t : others) t.join();
+    if (outOfMemory) throw std::bad_alloc();
     return static_cast<int>(others.size()) + 1;
 }
 

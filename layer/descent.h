@@ -22,6 +22,8 @@ enum DescentStop {
     DESCENT_REJECTED,    // a rejected step ended it, after any halvings
     DESCENT_STATIONARY,  // a step left every coordinate unchanged, bit for bit
     DESCENT_NONFINITE,   // a rejected end whose energy or a force was NaN or infinite
+    DESCENT_ERROR,       // never ran: the ring or its coefficient set failed its checks
+    DESCENT_STOPS
 };
 const char *descentStopName(DescentStop stop);  // "steps", "tolerance", ...
 
@@ -82,24 +84,29 @@ void descend(RingKernel kernel, const RingState &ring, const RingParameters &par
              size_t traceLimit);
 
 // One ring of a batch: the ring (moved in place), its coefficients, its forces' storage, its
-// run, and the most steps it may take in this slice.
+// run, the most steps it may take in this slice, and its trace (null: none) with the most
+// records the slice may add to it.
 struct DescentRing {
     RingState ring;
     RingParameters parameters;
     RingForces forces;
     Descent d;
     double budget;
+    DescentTrace *trace;
+    size_t traceLimit;
 };
 
-// descend, with no trace, on each of `count` rings, spread over up to `threads` threads (the
-// calling thread one of them): each free thread takes the next ring. A ring's results are
-// those descend gives it alone, whatever the threads and the order the rings finish in; the
-// rings must not share storage they write. Threads that cannot be started leave their share
-// to the others. Returns the threads that ran.
+// descend on each of `count` rings, spread over up to `threads` threads (the calling thread
+// one of them): each free thread takes the next ring. A ring's results are those descend
+// gives it alone, whatever the threads and the order the rings finish in; the rings must not
+// share storage they write. Threads that cannot be started leave their share to the others.
+// Memory running out on any thread (a trace) throws std::bad_alloc here, once every thread
+// has stopped. Returns the threads that ran.
 int descendRings(RingKernel kernel, DescentRing *rings, size_t count, int threads);
 
 // The largest absolute force component, NaN when any is NaN.
-double largestForce(const RingForces &forces);
+double largestForce(const double *fax, const double *fay, const double *fbx, const double *fby);
+inline double largestForce(const RingForces &f) { return largestForce(f.fax, f.fay, f.fbx, f.fby); }
 
 }  // namespace layer
 

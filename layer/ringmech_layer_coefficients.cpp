@@ -2,9 +2,10 @@
 // which raises `failure` when it is not empty.
 //   [coef, failure] = ringmech_layer_coefficients(name, value, ...)
 //   [coef, failure] = ringmech_layer_coefficients(s)
-#include "interfaces.h"
 #include "api_version.h"
-#include "layer.h"
+#include "checks.h"
+#include "interfaces.h"
+#include "reports.h"
 
 RING_API_VERSION
 

@@ -4,9 +4,11 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "interfaces.h"
 #include "api_version.h"
-#include "layer.h"
+#include "arrays.h"
+#include "checks.h"
+#include "interfaces.h"
+#include "reports.h"
 
 RING_API_VERSION
 

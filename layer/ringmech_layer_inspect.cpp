@@ -5,9 +5,13 @@
 
 #include <vector>
 
-#include "interfaces.h"
 #include "api_version.h"
-#include "layer.h"
+#include "arrays.h"
+#include "checks.h"
+#include "interfaces.h"
+#include "layer_tables.h"
+#include "options.h"
+#include "reports.h"
 
 RING_API_VERSION
 
@@ -16,6 +20,7 @@ using namespace layer;
 namespace {
 
 const char *const CALLER = "ringmech.inspect";
+RING_LAYER_TABLES(ringmech_layer_inspect)
 
 // A barrier pair counts as active from 1 % of the barrier's amplitude on: x / (1 + x) >= 0.01,
 // that is s >= -ln 99.
@@ -60,16 +65,9 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
         const Ring ring = checkRing(CALLER, prhs[0]);
         Coefficients c;
         checkCoefficientStruct(CALLER, prhs[1], c);
-        static const char *const optionNames[] = {"StepLength"};
-        const mxArray *given[1];
-        readOptions(CALLER, optionNames, 1, prhs + 2, nrhs - 2, 2, given);
-        double h = 0.005;
-        if (given[0]) {
-            h = isRealScalar(given[0]) ? mxGetPr(given[0])[0] : NAN;
-            if (!(h > 0.0 && h < HUGE_VAL))
-                refuse("badOption", CALLER, "'StepLength' must be a positive finite real double "
-                       "scalar; received %s.", received(given[0]).c_str());
-        }
+        OptionValue options[MOST_OPTIONS];
+        readTableOptions(CALLER, ringmech_layer_inspect_OPTION_ROWS, prhs + 2, nrhs - 2, 2, 0, options);
+        const double h = options[0][0];  // StepLength
 
         // The model's inspection, into storage of its own.
         // Forces, measures and the stepped ring (4 x 80 each, with the energy and the enclosed
@@ -131,11 +129,8 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
         for (size_t r = 0; r < pairs; ++r)
             for (int col = 0; col < 3; ++col) mxGetPr(activePairs)[r + col * pairs] = active[3 * r + col];
 
-        static const char *const names[] = {
-            "maxForce",      "netForce",      "residual",    "limitNodesA",   "limitNodesB",
-            "halfPlaneNodes", "shortestAEdge", "shortAEdges", "shortestBEdge", "smallestCell",
-            "negativeCells", "activePairs",   "deepestPair"};
-        mxArray *state = newStruct(names, 13);
+        mxArray *state = newStruct(ringmech_layer_inspect_FIELD_NAMES,
+                                   sizeof ringmech_layer_inspect_FIELD_NAMES / sizeof(const char *) - 1);
         setField(state, "maxForce", newScalar(*in.maxForce));
         setField(state, "netForce", rowOf({in.netForce[0], in.netForce[1]}));
         setField(state, "residual", newScalar(*in.residual));

@@ -1,14 +1,15 @@
 function varargout = ringmech_layer_relax(varargin)
 %ringmech_layer_relax  The compiled body of ringmech.relax, which the layer calls.
-%   [ring, info] = ringmech_layer_relax(ring, coef, name, value, ...)
-%   takes the arguments of ringmech.relax, checks them and does its work in compiled
-%   code. When the run ended, ring is the relaxed ring and info its report; otherwise
-%   ring is [] and info is a refusal (a struct with fields message and identifier, which
-%   ringmech.relax raises with error(info)), or a struct with a field batch when ring or
-%   coef is a struct array (ringmech.relax then relaxes the batch), or the run that goes on: a run goes in
-%   slices of a bounded number of steps, info.run is handed back for the next slice,
-%   [ring, info] = ringmech_layer_relax(info.run), and info.slice is the report so far.
-%   Call ringmech.relax.
+%   [ring, info, run, failure] = ringmech_layer_relax(ring, coef, name, value, ...)
+%   takes the arguments of ringmech.relax (one ring, a ring set or a struct array of
+%   rings; one coefficient set or a struct array of sets), checks them and relaxes the
+%   rings in compiled code, in slices of a bounded number of steps. While the run goes
+%   on, run is the unfinished run, handed back for the next slice with
+%   [ring, info, run, failure] = ringmech_layer_relax(run, ring), and info holds the
+%   slice's trace. When it has ended, ring is the relaxed ring (or rings) and info the
+%   report of one ring, or run.report the report of a batch, one column per ring.
+%   failure is [] or a refusal (a struct with fields message and identifier, which
+%   ringmech.relax raises with error(failure)). Call ringmech.relax.
 %
 %   Example:
 %     help ringmech.relax

@@ -112,18 +112,19 @@ function [ring, info] = relax(varargin)
 %
 %   See also ringmech.forces, ringmech.coefficients, ringmech.setup, RING_RELAX.
 
-[ring, info] = ringmech_layer_relax(varargin{:});
-if isempty(ring) && isfield(info, 'identifier')   % refused: once more if strings were the cause
-  [ring, info] = ringmech.internal.retry(@ringmech_layer_relax, info, varargin);
-  if isempty(ring) && isfield(info, 'identifier')
-    error(info);
+[ring, info, run, failure] = ringmech_layer_relax(varargin{:});
+if isempty(run)
+  if isempty(failure)   % one ring, relaxed in one slice
+    return;
+  end
+  % Refused: once more if strings were the cause.
+  [ring, info, run, failure] = ringmech.internal.retry(@ringmech_layer_relax, failure, varargin);
+  if ~isempty(failure)
+    error(failure);
+  end
+  if isempty(run)
+    return;
   end
 end
-if isempty(ring)
-  if isfield(info, 'batch')   % a struct array of rings or of coefficient sets
-    [ring, info] = ringmech.internal.relaxBatch(varargin);
-  else                        % a run that goes on in further slices
-    [ring, info] = ringmech.internal.relaxRest(info);
-  end
-end
+[ring, info] = ringmech.internal.relaxRest(ring, info, run, varargin);
 end

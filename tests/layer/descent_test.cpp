@@ -334,7 +334,8 @@ TEST(DescentRings, GiveEachRingItsRunAloneOnAnyNumberOfThreads)
             for (size_t r = 0; r < got.size(); ++r) {
                 RingForces forces = got[r].forces.view();
                 forces.energy = nullptr;
-                batch.push_back({got[r].ring.state(), list[r % list.size()].coefficients.view(), forces, got[r].d, budget});
+                batch.push_back({got[r].ring.state(), list[r % list.size()].coefficients.view(), forces, got[r].d, budget,
+                                 nullptr, 0});
             }
             for (int slice = 0;; ++slice) {
                 std::vector<layer::DescentRing> running;
@@ -373,7 +374,7 @@ TEST(DescentRings, HandleNoRingsAndMoreThreadsThanRings)
     layer::DescentRing one = {got.ring.state(), k.coefficients.view(), forces,
                               layer::descentStart(o.stepLength, o.steps, o.energy, o.halvings, o.tolerance,
                                                   o.checkEvery, 0, false),
-                              1e9};
+                              1e9, nullptr, 0};
     EXPECT_EQ(layer::descendRings(ringKernelChosen(), &one, 1, 64), 1) << "one ring needs one thread";
     EXPECT_EQ(one.d.stop, k.expectedStop);
 }

@@ -142,9 +142,10 @@ TEST(LayerEntries, GiveTheModelsResultsOnCopies)
 
     std::vector<Array> call = args;
     for (const Array &a : options({{"StepLength", 1e-3}, {"Steps", 500}, {"Halvings", 2}})) call.push_back(a);
-    const CallResult r = plugin("ringmech_layer_relax").call(2, call);
+    const CallResult r = plugin("ringmech_layer_relax").call(4, call);
     ASSERT_TRUE(r.ok) << r.message;
     ASSERT_EQ(r.results[0].arrayClass(), ArrayClass::Struct) << "a run of 500 steps ends in its first slice";
+    EXPECT_EQ(r.results[2].size(), 0u) << "no run goes on";
     Ring relaxed = ring;
     Forces rf;
     double energy = INFINITY, accepted = 0.0, steps = 0.0;
@@ -159,7 +160,23 @@ TEST(LayerEntries, GiveTheModelsResultsOnCopies)
     EXPECT_EQ(firstDifference(snapshot(args), before), "") << "an argument changed";
 }
 
-// A run longer than a slice hands back its state; going on with it until the run ends gives
+// The slices of a run: each hands back the unfinished run, which goes on with the rings of
+// the first call until the run ends. Returns the last call, its trace steps in `recorded`.
+CallResult relaxInSlices(const std::vector<Array> &call, const Array &rings, int *slices,
+                         std::vector<double> *recorded)
+{
+    CallResult r = plugin("ringmech_layer_relax").call(4, call);
+    *slices = 1;
+    while (r.ok && r.results[2].field("state")) {
+        if (recorded && r.results[1].arrayClass() == ArrayClass::Struct)
+            for (double s : r.results[1].field("trace").field("step").values()) recorded->push_back(s);
+        r = plugin("ringmech_layer_relax").call(4, {r.results[2], rings});
+        ++*slices;
+    }
+    return r;
+}
+
+// A run longer than a slice hands back its run; going on with it until the run ends gives
 // one long call of relaxRing bit for bit.
 TEST(LayerEntries, GoOnFromSliceToSlice)
 {
@@ -170,17 +187,11 @@ TEST(LayerEntries, GoOnFromSliceToSlice)
     std::vector<Array> call = {ringStruct(ring), coefficientStruct(c)};
     for (const Array &a : options({{"StepLength", 1e-3}, {"Steps", 150000}, {"RecordEvery", 50000}}))
         call.push_back(a);
-    CallResult r = plugin("ringmech_layer_relax").call(2, call);
-    int slices = 1;
+    int slices = 0;
     std::vector<double> recorded;
-    // No ring yet: the report is the run that goes on and the report so far, never a refusal.
-    while (r.ok && r.results[0].size() == 0 && !r.results[1].field("identifier")) {
-        for (double s : r.results[1].field("slice").field("trace").field("step").values()) recorded.push_back(s);
-        r = plugin("ringmech_layer_relax").call(2, {r.results[1].field("run")});
-        ++slices;
-    }
+    const CallResult r = relaxInSlices(call, call[0], &slices, &recorded);
     ASSERT_TRUE(r.ok) << r.message;
-    ASSERT_EQ(r.results[0].arrayClass(), ArrayClass::Struct) << r.results[1].field("message").textValue();
+    ASSERT_EQ(r.results[0].arrayClass(), ArrayClass::Struct) << r.results[3].field("message").textValue();
     for (double s : r.results[1].field("trace").field("step").values()) recorded.push_back(s);
     EXPECT_EQ(slices, 3);
     EXPECT_EQ(recorded, (std::vector<double>{50000, 100000, 150000}));
@@ -194,42 +205,56 @@ TEST(LayerEntries, GoOnFromSliceToSlice)
     EXPECT_TRUE(sameBits(r.results[1].field("energy").values()[0], energy));
     EXPECT_EQ(r.results[1].field("steps").values()[0], 150000.0);
     EXPECT_EQ(r.results[1].field("stop").textValue(), "steps");
-
-    // A state changed on its way back is refused.
-    Array tampered = Array::structure({{"ring", ringStruct(ring)}, {"coef", coefficientStruct(c)},
-                                       {"state", Array::row(Values(21, 0.5))}});
-    const CallResult bad = plugin("ringmech_layer_relax").call(2, {tampered});
-    ASSERT_TRUE(bad.ok);
-    EXPECT_EQ(bad.results[1].field("identifier").textValue(), "ringmech:badRun");
 }
 
-// A run handed back without its ring or its coefficients (a field present but never set, as a
-// host may hand a struct over) is refused like any other bad ring or coefficient set.
-TEST(LayerEntries, RefuseARunWithAnUnsetField)
+// A run handed back with any value changed, a field missing or unset, or with other rings
+// than its first call's, is refused.
+TEST(LayerEntries, RefuseARunThatComesBackChanged)
 {
-    const Ring ring = perturbedRing(5);
-    const Coefficients c = defaultCoefficients();
-    const Array state = Array::row(Values(20, 0.0));  // read after the ring and coefficients
+    const Ring ring = regularRing(1.0, 0.8);
+    Coefficients c = zeroCoefficients();
+    c.enclCoef[1] = 1e-6;
+    c.bRadiusMax[0] = c.aRadiusMax[0] = INFINITY;
+    std::vector<Array> call = {ringStruct(ring), coefficientStruct(c)};
+    for (const Array &a : options({{"StepLength", 1e-3}, {"Steps", 100000}})) call.push_back(a);
+    const CallResult first = plugin("ringmech_layer_relax").call(4, call);
+    ASSERT_TRUE(first.ok && first.results[2].field("state")) << "the run goes on";
+    const Array run = first.results[2];
+    // The run with field `name` set to value (an empty Array: unset), or without it.
+    const auto with = [&](const std::string &name, const Array &value, bool keep = true) {
+        std::vector<std::pair<std::string, Array>> fields;
+        for (const std::string &n : run.fieldNames())
+            if (n != name || keep) fields.push_back({n, n == name ? value : run.field(n)});
+        return Array::structure(fields);
+    };
+    const auto changed = [&](const std::string &name, size_t k) {
+        Values v = run.field(name).values();
+        v[k] = v[k] + 1.0;
+        Array a = Array::matrix(run.field(name).rows(), run.field(name).columns(), v);
+        return with(name, a);
+    };
+    Ring other = ring;
+    other.ax.pop_back();
     const struct {
-        Array run;
-        const char *identifier, *message;
+        const char *what;
+        Array run, rings;
     } cases[] = {
-        {Array::structure({{"ring", Array()}, {"coef", coefficientStruct(c)}, {"state", state}}),
-         "ringmech:badRing",
-         "ringmech.relax: the ring must be a struct with fields ax, ay, bx and by, 80 elements "
-         "each; received an unset value."},
-        {Array::structure({{"ring", ringStruct(ring)}, {"coef", Array()}, {"state", state}}),
-         "ringmech:badCoefficients",
-         "ringmech.relax: the coefficients must be a struct of the 18 names (see "
-         "ringmech.coefficients); received an unset value."},
+        {"a coordinate changed", changed("positions", 3), call[0]},
+        {"the state changed", changed("state", 6), call[0]},
+        {"a coefficient changed", changed("coef", 100), call[0]},
+        {"the check changed", changed("check", 1), call[0]},
+        {"a field missing", with("forces", Array(), false), call[0]},
+        {"a field unset", with("coef", Array()), call[0]},
+        {"another ring", run, ringStruct(other)},
+        {"no ring", run, Array::scalar(1.0)},
     };
     for (const auto &k : cases) {
-        const CallResult r = plugin("ringmech_layer_relax").call(2, {k.run});
-        ASSERT_TRUE(r.ok) << r.message;
-        EXPECT_EQ(r.results[0].size(), 0u);
-        EXPECT_EQ(r.results[1].field("identifier").textValue(), k.identifier);
-        EXPECT_EQ(r.results[1].field("message").textValue(), k.message);
+        const CallResult r = plugin("ringmech_layer_relax").call(4, {k.run, k.rings});
+        ASSERT_TRUE(r.ok) << k.what << ": " << r.message;
+        EXPECT_EQ(r.results[3].field("identifier").textValue(), "ringmech:badRun") << k.what;
     }
+    const CallResult same = plugin("ringmech_layer_relax").call(4, {run, call[0]});
+    EXPECT_TRUE(same.ok && same.results[3].size() == 0u) << "the run as returned goes on";
 }
 
 // Halvings can take the step length down to zero (below the smallest double) before a slice
@@ -242,15 +267,10 @@ TEST(LayerEntries, GoOnWhenHalvingsTookTheStepLengthToZero)
     std::vector<Array> call = {ringStruct(ring), coefficientStruct(defaultCoefficients())};
     for (const Array &a : options({{"StepLength", 1.0}, {"Steps", 1}, {"Halvings", halvings}}))
         call.push_back(a);
-    CallResult r = plugin("ringmech_layer_relax").call(2, call);
-    int slices = 1;
-    while (r.ok && r.results[0].size() == 0 && !r.results[1].field("identifier")) {
-        EXPECT_EQ(r.results[1].field("slice").field("stepLength").values()[0], 0.0);
-        r = plugin("ringmech_layer_relax").call(2, {r.results[1].field("run")});
-        ++slices;
-    }
+    int slices = 0;
+    const CallResult r = relaxInSlices(call, call[0], &slices, nullptr);
     ASSERT_TRUE(r.ok) << r.message;
-    ASSERT_EQ(r.results[0].arrayClass(), ArrayClass::Struct) << r.results[1].field("message").textValue();
+    ASSERT_EQ(r.results[0].arrayClass(), ArrayClass::Struct) << r.results[3].field("message").textValue();
     EXPECT_EQ(slices, 2);
     const Array info = r.results[1];
     EXPECT_EQ(info.field("stop").textValue(), "nonfinite");

@@ -1,8 +1,6 @@
 function test_build_plugins()
-% build_plugins under Octave: it builds all four plug-ins, ringmech_relax,
-% ringmech_relax_batch and the layer's
-% compiled entries into a fresh
-% folder with mkoctfile, every compile line carries -ffp-contract=off and no -fopenmp,
+% build_plugins under Octave: it builds every compiled entry of entries.txt (the four
+% plug-ins, the array entries and the layer's entries) into a fresh folder with mkoctfile, every compile line carries -ffp-contract=off and no -fopenmp,
 % each entry's source its target API,
 % every model source is compiled, each file exports exactly the two entry points, and
 % every result and in-place argument of the five agrees bit for bit with the CMake-built
@@ -14,12 +12,9 @@ function test_build_plugins()
 % build_plugins clears each compiled entry before building it (Windows cannot replace a
 % loaded MEX file): the CMake-built ones loaded before the build are no longer mapped into
 % this process afterwards (read from /proc/self/maps, where there is one).
-names = {'RING_FORCES', 'RING_RELAX', 'RING_MEASURE', 'RING_SETUP', 'ringmech_relax', ...
-         'ringmech_relax_batch', 'ringmech_layer_setup', 'ringmech_layer_coefficients', ...
-         'ringmech_layer_forces', 'ringmech_layer_relax', 'ringmech_layer_relax_batch', ...
-         'ringmech_layer_measure', 'ringmech_layer_inspect'};
-layerEntries = strncmp(names, 'ringmech_layer_', 15);
 root = fileparts(fileparts(fileparts(mfilename('fullpath'))));
+[names, folders, apis] = ring_entries(root);
+layerEntries = strcmp(folders, 'layer');
 cmakeDir = fileparts(which('RING_FORCES'));
 outdir = tempname();
 if exist('OCTAVE_VERSION', 'builtin')
@@ -48,10 +43,12 @@ end
 lines = strsplit(log, sprintf('\n'));
 compiles = lines(~cellfun(@isempty, regexp(lines, '\s-c\s')));
 models = dir(fullfile(root, 'model', '*.cpp'));
-% A plug-in: its source, the binding and the model; a layer entry: its source, the
-% layer's two shared sources and the model.
+library = dir(fullfile(root, 'layer', '*.cpp'));
+library = numel(library) - sum(layerEntries);
+% A plug-in or array entry: its source, the binding and the model; a layer entry: its
+% source, the layer's library and the model.
 expect(numel(compiles) == sum(~layerEntries) * (2 + numel(models)) + ...
-                          sum(layerEntries) * (3 + numel(models)), ...
+                          sum(layerEntries) * (1 + library + numel(models)), ...
        '%d compile lines for %d plug-ins and %d layer entries', numel(compiles), ...
        sum(~layerEntries), sum(layerEntries));
 for k = 1:numel(compiles)
@@ -59,13 +56,9 @@ for k = 1:numel(compiles)
          isempty(strfind(compiles{k}, '-fopenmp')), ...
          'compile line without -ffp-contract=off or with -fopenmp: %s', compiles{k});
 end
-% Each entry's own source is compiled for its target API, which its gateway reports: 8.0
-% for RING_MEASURE and RING_SETUP, 7.3 for the others.
+% Each entry's own source is compiled for its target API of entries.txt.
 for k = 1:numel(names)
-  api = '73';
-  if any(strcmp(names{k}, {'RING_MEASURE', 'RING_SETUP'}))
-    api = '80';
-  end
+  api = strrep(apis{k}, '.', '');
   own = compiles(~cellfun(@isempty, strfind(compiles, [filesep, names{k}, '.cpp'])));
   expect(numel(own) == 1 && ~isempty(strfind(own{1}, ['-DRINGMECH_TARGET_API=', api])), ...
          '%s is not compiled for API %s: %s', names{k}, api, strjoin(own, ' | '));
@@ -113,9 +106,8 @@ end
 if isempty(loaded)
   fprintf('SKIPPED the check that build_plugins clears loaded plug-ins: no /proc/self/maps\n');
 end
-fprintf(['test_build_plugins: 4 plug-ins, ringmech_relax, ringmech_relax_batch and the layer ', ...
-         'built by build_plugins, ', ...
-         '%d arrays bit for bit\n'], size(expected, 1));
+fprintf('test_build_plugins: %d compiled entries built by build_plugins, %d arrays bit for bit\n', ...
+        numel(names), size(expected, 1));
 end
 
 % ---- Helpers ---------------------------------------------------------------------------

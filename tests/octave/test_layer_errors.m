@@ -88,16 +88,18 @@ rows = {
   @() relax('StepLength', 1e-3, 'Steps', 3, 'RecordEvery', 1, 'RecordRings', 'yes'), 'badOption', {'''RecordRings''', 'true or false', 'the text ''yes'''}
   @() relax('StepLength', 1e-3, 'Steps', 3, 'RecordRings', true), 'badOption', {'''RecordRings'' applies only together with ''RecordEvery'''}
   @() relax('StepLength', 1e-3, 'Steps', Inf, 'RecordEvery', 5, 'RecordRings', true), 'badOption', {'''RecordRings'' needs a finite ''Steps'''}
-  @() ringmech.internal.relaxRest(struct('run', struct('ring', ring, 'coef', coef, 'state', 1), 'slice', struct())), 'badRun', {'ringmech.relax:', 'unfinished run'}
+  @() resumed(ring, coef, ring, 'state', 5, 7), 'badRun', {'ringmech.relax:', 'unfinished run'}
   @() relax('StepLength', 1e-3, 'Steps', 3, 'Threads', 0), 'badOption', {'''Threads''', 'whole number >= 1', 'the double 0'}
   @() ringmech.relax([ring, ring, ring], [coef, coef], 'StepLength', 1, 'Steps', 1), 'badBatch', {'ringmech.relax:', 'received 3 rings and 2 coefficient sets'}
   @() ringmech.relax([ring, ring], coef, 'StepLength', [1, 2, 3], 'Steps', 1), 'badOption', {'''StepLength''', 'one such value per ring (2)', 'a 1x3 double array'}
   @() ringmech.relax([ring, ring], coef, 'StepLength', 1, 'Steps', [1, 2.5]), 'badOption', {'''Steps''', 'whole number', 'a 1x2 double array'}
   @() ringmech.relax([ring, ring], coef, 'StepLength', 1, 'Steps', 1, 'Threads', 1.5), 'badOption', {'''Threads''', 'the double 1.5'}
-  @() ringmech.relax([ring, ring], coef, 'StepLength', 1, 'Steps', 1, 'RecordEvery', 1), 'badOption', {'''RecordEvery'' records the run of one ring'}
+  @() ringmech.relax([ring, ring], coef, 'StepLength', [1, -1], 'Steps', 1), 'badOption', {'''StepLength''', 'a 1x2 double array, whose element 2 is -1'}
   @() ringmech.relax([ring, ring], coef, 'StepLength', 1), 'missingOption', {'received only ''StepLength'''}
   @() ringmech.relax([ring, ring], 5, 'StepLength', 1, 'Steps', 1), 'badCoefficients', {'ringmech.relax:', 'a struct array', 'the double 5'}
-  @() ringmech_layer_relax_batch_error(struct('coef', 1, 'positions', 1, 'state', 1, 'from', 1, 'index', 1, 'threads', 1), ring), 'badRun', {'ringmech.relax:', 'unfinished batch'}
+  @() resumed([ring, ring], coef, [ring, ring], 'positions', 7, 0.5), 'badRun', {'ringmech.relax:', 'unfinished run'}
+  @() resumed([ring, ring], coef, ring, 'coef', 1, 2), 'badRun', {'ringmech.relax:', 'with the same rings'}
+  @() resumed(ring, coef, [ring, ring], 'coef', 1, 1), 'badRun', {'ringmech.relax:', 'unfinished run'}
   @() ringmech.forces(ring, coef, 1), 'argumentCount', {'ringmech.forces:', 'received 3 arguments.'}
   @() ringmech.measure(ring, 2), 'argumentCount', {'ringmech.measure:', 'received 2 arguments'}
   @() ringmech.inspect(ring), 'argumentCount', {'ringmech.inspect:', 'received 1 argument'}
@@ -242,9 +244,15 @@ if ~condition
 end
 end
 
-% The compiled batch entry's refusal of a run it did not hand out, raised as the layer does.
-function ringmech_layer_relax_batch_error(run, rings)
-[~, ~, ~, ~, failure] = ringmech_layer_relax_batch(run, rings);
+% An unfinished run of `given` under coef handed back to the compiled entry with `rings`,
+% element k of its field `name` set to value first, the refusal raised as the layer does.
+function resumed(given, coef, rings, name, k, value)
+[~, ~, run, failure] = ringmech_layer_relax(given, coef, 'StepLength', 1e-7, 'Steps', 70000);
+if ~isempty(failure) || ~isfield(run, 'state')
+  error('test_layer_errors:failed', 'the run ended in its first slice');
+end
+run.(name)(k) = value;
+[~, ~, ~, failure] = ringmech_layer_relax(run, rings);
 if ~isempty(failure)
   error(failure);
 end

@@ -2,9 +2,9 @@ function check_installed(version, expectedFile, source)
 % CHECK_INSTALLED  Checks the installed package in a fresh session, then uninstalls it.
 %   CHECK_INSTALLED(version, expectedFile, source) runs after pkg prefix, local_list and
 %   global_list point at the test's folder: pkg list shows ringmech VERSION; after pkg
-%   load, each plug-in, ringmech_relax, ringmech_relax_batch and each layer entry resolves to its compiled file in the package,
-%   help shows every plug-in's help and the layer's, "See also" and Contents.m name only what is on the
-%   path, every file of the source tree's +ringmech folder is installed (the template of
+%   load, every compiled entry of entries.txt resolves to its compiled file in the
+%   package, help shows every plug-in's help and the layer's, "See also" and Contents.m
+%   name only what is on the path, every file of the source tree's +ringmech folder is installed (the template of
 %   version.m written out), ringmech.version gives VERSION, ringmech.selftest (where the
 %   package has it)
 %   finds every case bit-identical, and the table of calls (ring_build_table) equals the
@@ -18,11 +18,8 @@ archdir = fileparts(which('RING_RELAX'));
 folders = {installed{1}.dir, archdir};
 fprintf('>> pkg load ringmech  (%s, %s)\n', folders{:});
 
-% The compiled plug-ins: the four, the layer's helper, its batch form and the layer's entries.
-names = {'RING_SETUP', 'RING_FORCES', 'RING_RELAX', 'RING_MEASURE', 'ringmech_relax', ...
-         'ringmech_relax_batch', 'ringmech_layer_setup', 'ringmech_layer_coefficients', ...
-         'ringmech_layer_forces', 'ringmech_layer_relax', 'ringmech_layer_relax_batch', ...
-         'ringmech_layer_measure', 'ringmech_layer_inspect'};
+% Every compiled entry: the four plug-ins, the array entries and the layer's entries.
+names = ring_entries(source);
 for k = 1:numel(names)
   file = which(names{k});
   check(strcmp(file, fullfile(archdir, [names{k}, '.', mexext])), ...

@@ -1,46 +1,91 @@
-function [ring, info] = relaxBatch(arguments)
-%relaxBatch  Internal to the ringmech layer: ringmech.relax for a batch of rings.
-%   [ring, info] = ringmech.internal.relaxBatch(arguments) takes the arguments of
-%   ringmech.relax (a cell array) whose ring or coefficient set is a struct array, runs
-%   the compiled batch slice after slice, so that an interrupt (Ctrl-C) stops it between
-%   two slices, and returns struct arrays of the size of the larger of the two. Each
-%   slice returns the rings that ended in it and their positions in the batch; the rings
-%   that go on come back packed, to be handed in again with the same rings.
+function [rings, info] = relaxBatch(ring, report, trace, arguments)
+%relaxBatch  Internal to the ringmech layer: a relaxed batch as ringmech.relax returns it.
+%   [rings, info] = ringmech.internal.relaxBatch(ring, report, trace, arguments) takes
+%   what ringmech_layer_relax returned at the end of a batch run for the arguments of
+%   ringmech.relax (a cell array): the relaxed rings (a ring set, or a struct of the rings'
+%   ax, ay, bx, by, one column per ring), the report of every ring, one column each, and
+%   the trace of the run (with a column `ring`), or []. It returns the rings in the form
+%   they were given (a ring set, or the struct array given with every ring's coordinates
+%   in place, each field shaped as given) and info, a struct array of the reports, both
+%   of the batch's size. A ring or set that failed its checks keeps its ring as given, and
+%   its report holds the error.
 %
 %   Example:
-%     [ring, info] = ringmech.internal.relaxBatch({rings, coef, 'StepLength', h, 'Steps', n});
+%     [ring, info, run] = ringmech_layer_relax(rings, coef, 'StepLength', h, 'Steps', n);
+%     [rings, info] = ringmech.internal.relaxBatch(ring, run.report, [], {rings, coef});
 
-[ring, info, ended, run, failure] = ringmech_layer_relax_batch(arguments{:});
-if ~isempty(failure)   % refused: once more if strings were the cause
-  [ring, info, ended, run, failure] = ringmech.internal.retry(@ringmech_layer_relax_batch, ...
-                                                              failure, arguments);
-  if ~isempty(failure)
-    error(failure);
+given = arguments{1};
+n = numel(report.steps);
+failed = report.failed ~= 0;
+set = numel(given) == 1 && ndims(given.ax) == 2 && size(given.ax, 1) == 80 && ...
+      size(given.ax, 2) > 1;
+if set
+  rings = ring;
+  shape = [1, n];
+  rowsLike = false(1, n);
+else
+  shape = size(given);
+  if numel(given) == 1
+    shape = size(arguments{2});
+    given = repmat(given, shape);
+  end
+  rowsLike = cellfun('size', {given.ax}, 1) == 1;
+  rings = given;
+  for name = {'ax', 'ay', 'bx', 'by'}
+    columns = byRing(ring.(name{1}), cellfun('size', {given.(name{1})}, 1) == 1);
+    [rings(~failed).(name{1})] = columns{~failed};
   end
 end
-if ~isempty(run)   % the rest in further slices, each adding the rings that ended in it
-  rings = {ring};
-  infos = {info};
-  positions = {ended};
-  while ~isempty(run)
-    [ring, info, ended, run, failure] = ringmech_layer_relax_batch(run, arguments{1});
-    if ~isempty(failure)
-      error(failure);
-    end
-    rings{end + 1} = ring;   %#ok<AGROW>
-    infos{end + 1} = info;   %#ok<AGROW>
-    positions{end + 1} = ended;   %#ok<AGROW>
-  end
-  [~, order] = sort([positions{:}]);
-  ring = [rings{:}];
-  info = [infos{:}];
-  ring = ring(order);
-  info = info(order);
+
+% The reports: forces shaped like each ring's ax; a failed ring's forces [] and its error.
+f = report.forces;
+forces = num2cell(struct('fax', byRing(f.fax, rowsLike), 'fay', byRing(f.fay, rowsLike), ...
+                         'fbx', byRing(f.fbx, rowsLike), 'fby', byRing(f.fby, rowsLike)));
+forces(failed) = {[]};
+errors = cell(1, n);
+errors(failed) = num2cell(report.failures);
+stops = regexp(report.stopNames, ',', 'split');
+fields = {'steps', num2cell(report.steps), 'accepted', num2cell(report.accepted), ...
+          'energy', num2cell(report.energy), 'forces', forces, ...
+          'maxForce', num2cell(report.maxForce), 'stepLength', num2cell(report.stepLength), ...
+          'halvings', num2cell(report.halvings), 'converged', num2cell(report.converged ~= 0), ...
+          'stop', stops(report.stop)};
+if ~isempty(trace)
+  fields(end + 1:end + 2) = {'trace', byRingTrace(trace, n)};
 end
-shape = size(arguments{1});
-if numel(arguments{1}) == 1
-  shape = size(arguments{2});
-end
-ring = reshape(ring, shape);
+info = struct(fields{:}, 'error', errors);
+rings = reshape(rings, shape);
 info = reshape(info, shape);
+end
+
+% The columns of m (80 x n) as a 1 x n cell, each a column, or a row where rows(k).
+function c = byRing(m, rows)
+if all(rows)
+  c = num2cell(m.', 2).';
+else
+  c = num2cell(m, 1);
+  for k = find(rows)
+    c{k} = c{k}.';
+  end
+end
+end
+
+% Each ring's part of the trace (its rows, and its rings' columns), without the column ring.
+function t = byRingTrace(trace, n)
+names = fieldnames(trace);
+names(strcmp(names, 'ring')) = [];
+t = cell(1, n);
+for k = 1:n
+  mine = trace.ring == k;
+  part = struct();
+  for j = 1:numel(names)
+    v = trace.(names{j});
+    if any(strcmp(names{j}, {'ax', 'ay', 'bx', 'by'}))
+      part.(names{j}) = v(:, mine);
+    else
+      part.(names{j}) = v(mine);
+    end
+  end
+  t{k} = part;
+end
 end

@@ -1,39 +1,54 @@
-function [ring, info] = relaxRest(more)
+function [ring, info] = relaxRest(ring, info, run, arguments)
 %relaxRest  Internal to the ringmech layer: the rest of a ringmech.relax run.
-%   [ring, info] = ringmech.internal.relaxRest(more) takes what ringmech_layer_relax
-%   returned in place of the report when the run did not end in its first slice: a struct
-%   of the run that goes on and the report so far. The run goes on in slices of steps, one
-%   compiled call each, so that an interrupt (Ctrl-C) stops it between two slices; the
-%   trace of every slice is joined into one.
+%   [ring, info] = ringmech.internal.relaxRest(ring, info, run, arguments) takes what
+%   ringmech_layer_relax returned for the arguments of ringmech.relax (a cell array) when
+%   that was not the end of one ring's run: a run that goes on, or the report of a batch.
+%   The run goes on in slices of steps, one compiled call each, so that an interrupt
+%   (Ctrl-C) stops it between two slices; the trace of every slice is joined into one.
+%   A batch's report, one column per ring, becomes a struct array of reports, and its
+%   rings are put back into the rings given (a ring set comes back whole).
 %
 %   Example:
-%     [ring, more] = ringmech_layer_relax(ring, coef, 'StepLength', h, 'Steps', Inf);
-%     if isempty(ring), [ring, info] = ringmech.internal.relaxRest(more); end
+%     [ring, info, run] = ringmech_layer_relax(ring, coef, 'StepLength', h, 'Steps', Inf);
+%     if ~isempty(run), [ring, info] = ringmech.internal.relaxRest(ring, info, run, args); end
 
-ring = [];
 traces = {};
-while isempty(ring)
-  if isfield(more, 'identifier')
-    error(more);
+while isfield(run, 'state')   % an unfinished run: its next slice
+  if isstruct(info)
+    traces{end + 1} = info.trace;   %#ok<AGROW>
   end
-  if isfield(more.slice, 'trace')
-    traces{end + 1} = more.slice.trace;   %#ok<AGROW>
+  [ring, info, run, failure] = ringmech_layer_relax(run, arguments{1});
+  if ~isempty(failure)
+    error(failure);
   end
-  [ring, more] = ringmech_layer_relax(more.run);
 end
-info = more;
-if ~isempty(traces)
-  traces{end + 1} = info.trace;
-  trace = traces{1};
-  names = fieldnames(trace);
-  for k = 1:numel(names)
-    parts = cellfun(@(t) t.(names{k}), traces, 'UniformOutput', false);
-    if any(strcmp(names{k}, {'ax', 'ay', 'bx', 'by'}))   % rings: a column per record
-      trace.(names{k}) = [parts{:}];
-    else
-      trace.(names{k}) = vertcat(parts{:});
-    end
+if isempty(run)   % one ring
+  if ~isempty(traces)
+    info.trace = joinTraces([traces, {info.trace}]);
   end
-  info.trace = trace;
+  return;
+end
+report = run.report;
+if isfield(report, 'trace')
+  traces{end + 1} = report.trace;
+end
+[ring, info] = ringmech.internal.relaxBatch(ring, report, joinTraces(traces), arguments);
+end
+
+% The traces of consecutive slices as one: rows of records, columns of rings.
+function trace = joinTraces(traces)
+if isempty(traces)
+  trace = [];
+  return;
+end
+trace = traces{1};
+names = fieldnames(trace);
+for k = 1:numel(names)
+  parts = cellfun(@(t) t.(names{k}), traces, 'UniformOutput', false);
+  if any(strcmp(names{k}, {'ax', 'ay', 'bx', 'by'}))
+    trace.(names{k}) = [parts{:}];
+  else
+    trace.(names{k}) = vertcat(parts{:});
+  end
 end
 end

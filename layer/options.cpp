@@ -1,0 +1,202 @@
+// Name-value options, read from the entries' tables (options.h).
+#include "options.h"
+
+#include <math.h>
+#include <string.h>
+
+#include <string>
+
+#include "arrays.h"
+#include "refusals.h"
+
+namespace layer {
+
+namespace {
+
+std::string joined(const char *const *names, int count)
+{
+    std::string text;
+    for (int k = 0; k < count; ++k) text += (k ? ", " : "") + std::string(names[k]);
+    return text;
+}
+
+bool sameName(const char *a, const std::string &b)
+{
+    if (strlen(a) != b.size()) return false;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if ((x >= 'A' && x <= 'Z' ? x + 32 : x) != (y >= 'A' && y <= 'Z' ? y + 32 : y)) return false;
+    }
+    return true;
+}
+
+bool whole(double x) { return x < HUGE_VAL && floor(x) == x; }
+
+// Whether x is a value of `kind`, and the words a refusal uses for one.
+bool admits(OptionKind kind, double x)
+{
+    switch (kind) {
+    case OPTION_POSITIVE: return x > 0.0 && x < HUGE_VAL;
+    case OPTION_STEPS: return x >= 0.0 && (whole(x) || x == HUGE_VAL);
+    case OPTION_REAL: return true;
+    case OPTION_COUNT: return x >= 0.0 && whole(x);
+    case OPTION_NONNEGATIVE: return x >= 0.0;
+    case OPTION_POSITIVE_COUNT:
+    case OPTION_WHOLE_POSITIVE: return x >= 1.0 && whole(x);
+    default: return x == 0.0 || x == 1.0;  // a flag given as a double
+    }
+}
+
+std::string wordsFor(const OptionRow &row)
+{
+    switch (row.kind) {
+    case OPTION_POSITIVE: return "a positive finite real double scalar";
+    case OPTION_STEPS: return "a whole number >= 0 or Inf";
+    case OPTION_REAL: return "a real double scalar";
+    case OPTION_COUNT: return "a whole number >= 0";
+    case OPTION_NONNEGATIVE: return "a real double scalar >= 0";
+    case OPTION_POSITIVE_COUNT: return "a whole number >= 1";
+    case OPTION_WHOLE_POSITIVE: return "a whole number > 0";
+    case OPTION_FLAG: return "true or false";
+    default: return "a real double vector of " + std::to_string(row.elements) + " elements";
+    }
+}
+
+// A flag: true, false, or the double 0 or 1.
+bool readFlag(const mxArray *v, double *value)
+{
+    if (mxGetNumberOfElements(v) != 1 || mxIsSparse(v)) return false;
+    if (mxIsLogical(v)) {
+        *value = mxIsLogicalScalarTrue(v) ? 1.0 : 0.0;
+        return true;
+    }
+    if (!isRealScalar(v) || !admits(OPTION_FLAG, mxGetPr(v)[0])) return false;
+    *value = mxGetPr(v)[0];
+    return true;
+}
+
+// Reads row's value v into out, or refuses it. A PER_RING option of a batch may give one
+// value per ring; a bad element of those is named.
+void readValue(const char *caller, const OptionRow &row, const mxArray *v, size_t rings, OptionValue &out)
+{
+    const std::string words = wordsFor(row);
+    const bool many = rings > 0 && row.scope == OPTION_PER_RING;
+    const std::string what = many ? words + ", or a vector of one such value per ring (" +
+                                        std::to_string(rings) + ")"
+                                  : words;
+    const auto bad = [&](const std::string &more) {
+        refuse("badOption", caller, "'%s' must be %s; received %s%s.", row.name, what.c_str(),
+               received(v).c_str(), more.c_str());
+    };
+    if (row.kind == OPTION_FLAG) {
+        if (!readFlag(v, out.own)) bad("");
+        out.values = out.own;
+        out.count = 1;
+        return;
+    }
+    const size_t n = isRealDouble(v) ? mxGetNumberOfElements(v) : 0;
+    const size_t want = static_cast<size_t>(row.elements);
+    const bool one = n == want && (n == 1 || isVector(v));
+    if (!one && !(many && n == rings && isVector(v))) bad("");
+    const double *p = mxGetPr(v);
+    if (row.kind != OPTION_VECTOR)
+        for (size_t k = 0; k < n; ++k)
+            if (!admits(row.kind, p[k]))
+                bad(n == 1 ? "" : ", whose element " + std::to_string(k + 1) + " is " + number(p[k]));
+    out.values = p;
+    out.count = one ? 1 : n;
+}
+
+}  // namespace
+
+void readOptions(const char *caller, const char *const *names, int count,
+                 const mxArray *const *arguments, int nargs, int before, const mxArray **values)
+{
+    for (int k = 0; k < count; ++k) values[k] = nullptr;
+    if (nargs % 2 != 0)
+        refuse("badOptions", caller, "options come in name-value pairs; received %s after the first %d.",
+               counted(nargs, "argument").c_str(), before);
+    for (int k = 0; k < nargs; k += 2) {
+        if (!isTextRow(arguments[k]))
+            refuse("badOptions", caller, "argument %d must be an option name such as '%s'; received %s.",
+                   before + k + 1, names[0], received(arguments[k]).c_str());
+        const std::string name = textOf(arguments[k]);
+        int match = -1;
+        for (int o = 0; o < count && match < 0; ++o)
+            if (sameName(names[o], name)) match = o;
+        if (match < 0)
+            refuse("unknownOption", caller, "unknown option '%s' (argument %d); the options are %s.",
+                   name.c_str(), before + k + 1, joined(names, count).c_str());
+        values[match] = arguments[k + 1];
+    }
+}
+
+void readTableOptions(const char *caller, const OptionRow *rows, const mxArray *const *arguments,
+                      int nargs, int before, size_t rings, OptionValue *out)
+{
+    const char *names[MOST_OPTIONS] = {""};
+    const mxArray *given[MOST_OPTIONS];
+    int count = 0;
+    while (rows[count].name) names[count] = rows[count].name, ++count;
+    readOptions(caller, names, count, arguments, nargs, before, given);
+    std::string required, found;
+    int missing = 0;
+    for (int o = 0; o < count; ++o) {
+        if (given[o]) found += (found.empty() ? "only '" : ", '") + std::string(names[o]) + "'";
+        if (rows[o].presence != OPTION_REQUIRED) continue;
+        required += (required.empty() ? "'" : " and '") + std::string(names[o]) + "'";
+        if (!given[o]) ++missing;
+    }
+    if (missing > 0)
+        refuse("missingOption", caller, "the options %s are required; received %s.", required.c_str(),
+               found.empty() ? "no options" : found.c_str());
+    for (int o = 0; o < count; ++o) {
+        OptionValue &v = out[o];
+        v.given = given[o];
+        for (int e = 0; e < 4; ++e) v.own[e] = rows[o].fallback;
+        v.values = v.own;
+        v.count = 1;
+        if (!given[o]) continue;
+        if (strcmp(rows[o].needs, "NONE") != 0) {
+            int need = 0;
+            while (need < count && strcmp(names[need], rows[o].needs) != 0) ++need;
+            if (need == count || !given[need])
+                refuse("badOption", caller, "'%s' applies only together with '%s', which was not given.",
+                       names[o], rows[o].needs);
+        }
+        readValue(caller, rows[o], given[o], rings, v);
+    }
+}
+
+namespace {
+RING_LAYER_TABLES(ringmech_layer_relax)
+#define LAYER_RELAX_ROW(name, kind, elements, presence, fallback, scope, needs) RELAX_##name,
+enum { ringmech_layer_relax_OPTIONS(LAYER_RELAX_ROW) RELAX_OPTION_COUNT };
+#undef LAYER_RELAX_ROW
+}  // namespace
+
+std::vector<Descent> readRelaxOptions(const char *caller, const mxArray *const *arguments, int count,
+                                      size_t rings, bool batch, double *threads)
+{
+    OptionValue v[MOST_OPTIONS];
+    readTableOptions(caller, ringmech_layer_relax_OPTION_ROWS, arguments, count, 2, batch ? rings : 0, v);
+    const size_t n = batch ? rings : 1;
+    const OptionValue &steps = v[RELAX_Steps];
+    if (v[RELAX_RecordRings].own[0] != 0.0)
+        for (size_t k = 0; k < steps.count; ++k)
+            if (steps.values[k] == HUGE_VAL)
+                refuse("badOption", caller,
+                       "'RecordRings' needs a finite 'Steps': the rings of a run without end would "
+                       "fill the memory.");
+    *threads = v[RELAX_Threads][0];
+    std::vector<Descent> runs;
+    runs.reserve(n);
+    for (size_t k = 0; k < n; ++k)
+        runs.push_back(descentStart(v[RELAX_StepLength][k], steps[k], v[RELAX_Energy][k],
+                                    v[RELAX_Halvings][0], v[RELAX_ForceTolerance][0],
+                                    v[RELAX_CheckEvery][0], v[RELAX_RecordEvery][0],
+                                    v[RELAX_RecordRings][0] != 0.0));
+    return runs;
+}
+
+}  // namespace layer

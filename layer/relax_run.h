@@ -1,0 +1,69 @@
+// ringmech.relax's run: one ring or many, each ring's coordinates, forces, coefficients and
+// run (descent.h) in plain arrays, relaxed slice after slice. Between two slices the run goes
+// to the .m file as a struct of plain arrays (the same for one ring and for many, whatever
+// their number: no host array per ring), which hands it back for the next slice; a run that
+// comes back changed is refused.
+#ifndef RINGMECH_LAYER_RELAX_RUN_H
+#define RINGMECH_LAYER_RELAX_RUN_H
+
+#include <stddef.h>
+
+#include <vector>
+
+#include "checks.h"
+#include "descent.h"
+#include "mex.h"
+#include "refusals.h"
+
+namespace layer {
+
+struct RelaxRun {
+    RingForm form = RINGS_ONE;   // of the rings given
+    bool single = false;         // one ring under one set: its report is one struct
+    size_t rings = 0;
+    double threads = 1.0;
+    std::vector<double> positions, forces;  // RELAX_STRIDE doubles per ring: ax, ay, bx, by
+    std::vector<Descent> runs;
+    std::vector<double> coef;    // PACKED_COEFFICIENTS per set: one, or one per ring
+    std::vector<double> failed;  // per ring: 1 when its ring or set failed its checks
+    const mxArray *failures = nullptr;  // a run handed back: its refusals of those rings
+    std::vector<Refusal> refusals;      // a first call: the same
+};
+// A ring's coordinates (or forces) in the run: 64 bytes apart from the next ring's, so that
+// threads moving neighbouring rings share no cache line.
+enum { RELAX_STRIDE = 4 * RING_NODES + 8 };
+
+// The run of a first call, ringmech.relax(ring, coef, name, value, ...): the rings, the sets
+// and the options checked. In a batch a ring whose ring or set fails its checks fails alone:
+// `refusals` holds its refusal, in the order of the rings.
+RelaxRun startRelax(const char *caller, int nrhs, const mxArray *const prhs[]);
+// Whether the arguments are a run handed back: (run, rings).
+bool isRelaxRun(int nrhs, const mxArray *const prhs[]);
+// A run handed back with the rings of its first call, refused (badRun) unless it is as the
+// last slice returned it and the rings are of its form and count.
+RelaxRun resumeRelax(const char *caller, const mxArray *run, const mxArray *rings);
+
+// The next slice of every ring still running, on the run's threads: traces[k] receives ring
+// k's records of the slice. The slice ends after a bounded number of steps (about a tenth of
+// a second on one core) or when every ring has ended.
+void sliceRelax(RelaxRun &run, std::vector<DescentTrace> &traces);
+bool relaxRunning(const RelaxRun &run);
+
+// The run as the .m file hands it back: fields positions, forces, state, coef, failed,
+// failures, threads, form, single and check.
+mxArray *runStruct(const RelaxRun &run);
+// The refusals of the rings that failed, a struct array of message and identifier.
+mxArray *failuresOf(const RelaxRun &run);
+// Ring k's coordinates (c = 0..3: ax, ay, bx, by) or forces in the run.
+inline const double *ringCoordinates(const RelaxRun &run, size_t k, int c)
+{
+    return &run.positions[k * RELAX_STRIDE + c * RING_NODES];
+}
+inline const double *ringForces(const RelaxRun &run, size_t k, int c)
+{
+    return &run.forces[k * RELAX_STRIDE + c * RING_NODES];
+}
+
+}  // namespace layer
+
+#endif

@@ -1,0 +1,43 @@
+// What the layer's entries return beyond plain arrays: rings built like the caller's,
+// coefficient sets as structs, and a relaxation's report and trace.
+#ifndef RINGMECH_LAYER_REPORTS_H
+#define RINGMECH_LAYER_REPORTS_H
+
+#include <stddef.h>
+
+#include "checks.h"
+#include "descent.h"
+#include "mex.h"
+#include "relax_run.h"
+
+namespace layer {
+
+// A copy of `ring` (every field, in its order) whose ax, ay, bx, by are `coordinates`.
+mxArray *ringLike(const mxArray *ring, mxArray *const coordinates[4]);
+// Sets element `element` of `out` (fields of `rings`) to element `from` of `rings` with its
+// ax, ay, bx, by replaced by `coordinates`, or with every field copied when that is null.
+void fillRing(mxArray *out, size_t element, const mxArray *rings, size_t from,
+              mxArray *const coordinates[4]);
+
+// The set as a struct of 1xN rows, each scalar expanded, fields in the order of the table.
+mxArray *coefficientStruct(const Coefficients &c);
+
+// The report of one ring's relaxation (ringmech.relax's info): the fields of its table, but
+// trace and error, from the run `d` and the forces of its last evaluation (handed over).
+mxArray *relaxReport(const Descent &d, mxArray *const forces[4]);
+// The records of a trace as a struct of n x 1 columns step, energy, maxForce and stepLength
+// (with `ring`, a column of the ring each record belongs to, from 1, when `rings` is not
+// null), and, with recordRings, ax, ay, bx, by: 80 x n, the ring after each record.
+mxArray *traceStruct(const DescentTrace *const *traces, size_t count, bool recordRings, bool ringColumn);
+
+// The report of every ring of an ended batch, one column per ring, for the .m file to make
+// into a struct array: steps, accepted, energy, forces (a struct of fax, fay, fbx, fby, 80 x
+// N each), maxForce, stepLength, halvings, converged (0 or 1), stop (the number of its name
+// in stopNames, a comma-separated list), failed (1 for a ring that failed its checks, whose
+// report says it never ran), failures (the refusals of those rings, in their order) and
+// trace (with RecordEvery: the last slice's trace, handed over).
+mxArray *relaxReportRows(const RelaxRun &run, mxArray *trace);
+
+}  // namespace layer
+
+#endif
