@@ -1,4 +1,4 @@
-function [ring, info] = relax(varargin)
+function varargout = relax(varargin)
 %ringmech.relax  Relax a ring on copies, counting the steps.
 %   [ring, info] = ringmech.relax(ring, coef, 'StepLength', h, 'Steps', n) runs up to n
 %   descent steps of RING_RELAX on ring (a struct with fields ax, ay, bx, by, each a
@@ -112,6 +112,9 @@ function [ring, info] = relax(varargin)
 %
 %   See also ringmech.forces, ringmech.coefficients, ringmech.setup, RING_RELAX.
 
+if nargout > 2
+  ringmech.internal.outputs('ringmech.relax', 2, nargout);
+end
 [ring, info] = ringmech_layer_relax(varargin{:});
 if isempty(ring) && isfield(info, 'identifier')   % refused: once more if strings were the cause
   [ring, info] = ringmech.internal.retry(@ringmech_layer_relax, info, varargin);
@@ -126,4 +129,5 @@ if isempty(ring)
     [ring, info] = ringmech.internal.relaxRest(info);
   end
 end
+varargout = {ring, info};
 end
