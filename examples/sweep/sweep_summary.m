@@ -82,9 +82,9 @@ groups = {
 end
 
 function printRan(results)
-fprintf('    %5s  %-14s  %-14s\n', 'case', 'largest force', 'residual');
+fprintf('    %5s  %-14s  %s\n', 'case', 'largest force', 'residual');
 for r = results(:)'
-  fprintf('    %5d  %-14.6g  %-14.6g\n', r.index, r.maxForce, r.residual);
+  fprintf('    %5d  %-14.6g  %.6g\n', r.index, r.maxForce, r.residual);
 end
 end
 
