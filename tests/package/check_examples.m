@@ -7,7 +7,8 @@ function check_examples(work, source)
 %   into work and nothing into the package; ringmech.examples copies the examples into
 %   work/study; and there the sweep runs as the tasks of a job array would (sweep_task
 %   for each case of its case list, sweep_gather), every case finishing with the results
-%   of sweep_serial, bit for bit.
+%   of sweep_serial, bit for bit. Last the README's first run runs as written, pkg load
+%   ringmech included, and every claim of its comments holds (ring_readme_run).
 pkg('load', 'ringmech');
 installed = pkg('list', 'ringmech');
 folder = ringmech.examples();
@@ -50,6 +51,12 @@ check(isequaln(rmfield(results, 'info'), rmfield(serial, 'info')), ...
       'the tasks'' results differ from sweep_serial''s');
 fprintf('the installed sweep: %d cases as tasks, equal to sweep_serial bit for bit\n', ...
         numel(cases));
+
+% The README's first run as written, pkg load included, and the claims of its comments.
+cd(work);
+claims = ring_readme_run(fullfile(source, 'README.md'), true);
+check(exist(fullfile(work, 'first_run.png'), 'file') ~= 0, 'the README''s first run drew nothing');
+fprintf('>> the README''s first run\nit ran: %s\n', strjoin(claims, ', '));
 end
 
 function check(condition, varargin)

@@ -5,7 +5,8 @@
 # installs it; every compile line of that build carries -ffp-contract=off and
 # -fno-fast-math and none -fopenmp, and each plug-in exports exactly its two entry points.
 # A second fresh octave-cli runs the installed examples (check_examples.m: the demo draws
-# into the current folder, the sweep runs as a job array's tasks); a third loads the
+# into the current folder, the sweep runs as a job array's tasks) and the README's first
+# run as written; a third loads the
 # package and checks it (check_installed.m: help, which, the layer, results bit for bit
 # equal to build/octave's), then uninstalls it, after which nothing of the package remains
 # under the prefix.
@@ -57,8 +58,9 @@ for mex in "$tmp"/lib/ringmech-"$version"/*/*.mex; do
   [ "$symbols" = "mexFunction mexfilerequiredapiversion " ] || fail "$mex exports: $symbols"
 done
 
-# The installed examples: the demo, and the sweep as a job array's tasks, in a fresh session.
-run "$prefix addpath('$here'); check_examples('$tmp/work', '$src');"
+# The installed examples (the demo, the sweep as a job array's tasks) and the README's first
+# run, in a fresh session.
+run "$prefix addpath('$here', '$src/tests/octave'); check_examples('$tmp/work', '$src');"
 
 # Loading, checking and uninstalling, in another fresh session.
 run "$prefix addpath('$here', '$src/tests/octave'); check_installed('$version', '$tmp/expected', '$src');"
