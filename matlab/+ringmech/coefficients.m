@@ -1,4 +1,4 @@
-function varargout = coefficients(varargin)
+function [coef, varargout] = coefficients(varargin)
 %ringmech.coefficients  The 18 coefficients of a ring, by name.
 %   coef = ringmech.coefficients('aTension', v1, 'aStiff1', v2, ...) takes all 18
 %   coefficients as name-value pairs, names matched exactly, and returns them as a struct
@@ -60,5 +60,4 @@ if ~isempty(failure)   % refused: once more if MATLAB string scalars were the ca
     error(failure);
   end
 end
-varargout = {coef};
 end

@@ -1,4 +1,4 @@
-function varargout = forces(varargin)
+function [forces, energy, projected, varargout] = forces(varargin)
 %ringmech.forces  Energy and forces of a ring, on copies.
 %   [forces, energy, projected] = ringmech.forces(ring, coef) evaluates ring (a struct
 %   with fields ax, ay, bx, by, each a real double vector of 80 elements) under the
@@ -42,5 +42,4 @@ if ~isempty(failure)   % refused: once more if MATLAB string scalars were the ca
     error(failure);
   end
 end
-varargout = {forces, energy, projected};
 end

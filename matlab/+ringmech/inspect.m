@@ -1,4 +1,4 @@
-function varargout = inspect(varargin)
+function [state, varargout] = inspect(varargin)
 %ringmech.inspect  What state a ring is in: balance, edges, barrier.
 %   state = ringmech.inspect(ring, coef) evaluates ring (a struct with fields ax, ay,
 %   bx, by, each a real double vector of 80 elements) under the coefficient set coef
@@ -60,7 +60,7 @@ if ~isempty(failure)   % refused: once more if MATLAB string scalars were the ca
   end
 end
 if nargout > 0
-  varargout{1} = s;
+  state = s;
   return;
 end
 h = 0.005;

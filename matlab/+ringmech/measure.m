@@ -1,4 +1,4 @@
-function varargout = measure(varargin)
+function [m, varargout] = measure(varargin)
 %ringmech.measure  Lengths, cell areas and enclosed area of a ring.
 %   m = ringmech.measure(ring) measures ring (a struct with fields ax, ay, bx, by, each
 %   a real double vector of 80 elements) with RING_MEASURE and returns a struct:
@@ -34,5 +34,4 @@ if ~isempty(failure)   % refused: once more if MATLAB string scalars were the ca
     error(failure);
   end
 end
-varargout = {m};
 end

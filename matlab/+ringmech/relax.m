@@ -1,4 +1,4 @@
-function varargout = relax(varargin)
+function [ring, info, varargout] = relax(varargin)
 %ringmech.relax  Relax a ring on copies, counting the steps.
 %   [ring, info] = ringmech.relax(ring, coef, 'StepLength', h, 'Steps', n) runs up to n
 %   descent steps of RING_RELAX on ring (a struct with fields ax, ay, bx, by, each a
@@ -129,5 +129,4 @@ if isempty(ring)
     [ring, info] = ringmech.internal.relaxRest(info);
   end
 end
-varargout = {ring, info};
 end

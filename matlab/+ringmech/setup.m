@@ -1,4 +1,4 @@
-function varargout = setup(varargin)
+function [s, varargout] = setup(varargin)
 %ringmech.setup  A circular ring, its profiles and measures.
 %   s = ringmech.setup(aRadius, bRadius) places contour A on a circle of radius aRadius
 %   and contour B on a circle of radius bRadius about the origin with RING_SETUP (node 1
@@ -51,5 +51,4 @@ if ~isempty(failure)   % refused: once more if MATLAB string scalars were the ca
     error(failure);
   end
 end
-varargout = {s};
 end
