@@ -162,7 +162,7 @@ rows = {
   @() outputs(@ringmech.traceRing, 2, recorded, 1), 'argumentCount', {'ringmech.traceRing:', 'at most 1 output; 2 were'}
   @() ringmech.traceRing(recorded), 'argumentCount', {'ringmech.traceRing:', 'received 1 argument.'}
   @() ringmech.traceRing(unrecorded, 1), 'badInfo', {'ringmech.traceRing:', 'no recorded rings', '''RecordRings'', true'}
-  @() ringmech.traceRing(batch, 1), 'badInfo', {'ringmech.traceRing:', 'a 1x2 struct array', 'one element, info(k)'}
+  @() ringmech.traceRing(batch, 1), 'badInfo', {'ringmech.traceRing:', 'a 1x2 struct array', 'give one element, info(k)'}
   @() ringmech.traceRing(5, 1), 'badInfo', {'ringmech.traceRing:', 'the double 5'}
   @() ringmech.traceRing(recorded, 0), 'badIndex', {'ringmech.traceRing:', 'whole number from 1 to 2', 'the double 0'}
   @() ringmech.traceRing(recorded, 3), 'badIndex', {'the double 3'}
@@ -171,7 +171,7 @@ rows = {
   @() ringmech.traceRing(recorded, '1'), 'badIndex', {'the text ''1'''}
   @() outputs(@ringmech.animate, 2, recorded, 'x.gif'), 'argumentCount', {'ringmech.animate:', 'at most 1 output; 2 were'}
   @() ringmech.animate(recorded), 'argumentCount', {'ringmech.animate:', 'needs the info of a run and a file', 'received 1 argument.'}
-  @() ringmech.animate(batch, 'x.gif'), 'badInfo', {'ringmech.animate:', 'the info of a batch', 'one element, info(k)'}
+  @() ringmech.animate(batch, 'x.gif'), 'badInfo', {'ringmech.animate:', 'the info of a batch', 'animate one element, info(k)'}
   @() ringmech.animate(unrecorded, 'x.gif'), 'badInfo', {'ringmech.animate:', 'no recorded rings'}
   @() ringmech.animate(recorded, 7), 'badFile', {'ringmech.animate:', 'character row or a string scalar', 'the double 7'}
   @() ringmech.animate(recorded, 'x.gif', 'Frames', 0), 'badOption', {'''Frames''', 'whole number >= 1', 'the double 0'}
