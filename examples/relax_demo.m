@@ -9,8 +9,10 @@
 %   relax_demo.png in the current folder shows the initial and the relaxed ring side by
 %   side (ringmech.plot) and the energy against the step.
 %
-%   Needs the plug-ins and the +ringmech layer on the path, e.g. addpath('build/octave') in
-%   Octave. Runs headless: in Octave the picture is drawn with gnuplot.
+%   Needs the plug-ins and the +ringmech layer on the path: pkg load ringmech, or in a CMake
+%   build addpath('build/octave'). ringmech.examples() says where this file is installed;
+%   run it by name with that folder on the path, from the folder the picture should go to.
+%   Runs headless: in Octave the picture is drawn with gnuplot.
 %
 %   See also ringmech.setup, ringmech.coefficients, ringmech.relax, ringmech.measure,
 %   ringmech.plot.

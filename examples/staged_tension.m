@@ -14,8 +14,10 @@
 %   The ring of each stage is kept in rings{stage + 1}: the layer returns new arrays and
 %   never writes the caller's, so every kept ring stays as it was.
 %
-%   Needs the plug-ins and the +ringmech layer on the path, e.g. addpath('build/octave') in
-%   Octave. Runs headless: in Octave the picture is drawn with gnuplot.
+%   Needs the plug-ins and the +ringmech layer on the path: pkg load ringmech, or in a CMake
+%   build addpath('build/octave'). ringmech.examples() says where this file is installed;
+%   run it by name with that folder on the path, from the folder the picture should go to.
+%   Runs headless: in Octave the picture is drawn with gnuplot.
 %
 %   See also relax_demo, ringmech.relax, ringmech.coefficients, ringmech.measure.
 

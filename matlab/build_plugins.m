@@ -10,9 +10,10 @@ function [files, log] = build_plugins(outdir)
 %   Run it from MATLAB or from Octave.
 %   BUILD_PLUGINS(OUTDIR) builds into the folder OUTDIR instead (created if missing)
 %   and copies the help texts and the +ringmech folder there too, so that
-%   addpath(OUTDIR) alone gives every function with its help. Either way it writes
-%   Contents.m and +ringmech/version.m (ringmech.version) with the number of the file
-%   VERSION.
+%   addpath(OUTDIR) alone gives every function with its help, and doc/model.md and the
+%   examples beside them (ringmech.doc, ringmech.examples). Either way it writes
+%   Contents.m (beside the plug-ins and in +ringmech, for help ringmech) and
+%   +ringmech/version.m (ringmech.version) with the number of the file VERSION.
 %   FILES = BUILD_PLUGINS(...) returns the paths of the built files.
 %   [FILES, LOG] = BUILD_PLUGINS(...) also returns the compiler commands that Octave's
 %   mkoctfile ran (empty under MATLAB).
@@ -122,7 +123,7 @@ if ~isSameFolder(outdir, here)
     copyfile(fullfile(here, name{1}), fullfile(outdir, name{1}));
   end
   copyFolder(fullfile(here, '+ringmech'), fullfile(outdir, '+ringmech'), ...
-             {'version.m.in', 'version.m'});
+             {'version.m.in', 'version.m', 'Contents.m'});
 end
 number = strtrim(fileread(fullfile(root, 'VERSION')));
 if ~exist(fullfile(outdir, '+ringmech'), 'dir')
@@ -135,8 +136,12 @@ if ~isSameFolder(outdir, here)
     mkdir(fullfile(outdir, 'doc'));
   end
   copyfile(fullfile(root, 'doc', 'model.md'), fullfile(outdir, 'doc', 'model.md'));
+  copyExamples(fullfile(root, 'examples'), fullfile(outdir, 'examples'));
 end
+% Contents.m beside the plug-ins and in +ringmech, where MATLAB's help ringmech reads it.
 writeTemplate(fullfile(here, 'Contents.m.in'), fullfile(outdir, 'Contents.m'), number);
+writeTemplate(fullfile(here, 'Contents.m.in'), fullfile(outdir, '+ringmech', 'Contents.m'), ...
+              number);
 writeTemplate(fullfile(here, '+ringmech', 'version.m.in'), ...
               fullfile(outdir, '+ringmech', 'version.m'), number);
 end
@@ -192,6 +197,19 @@ probe = ['.', probe];
 fclose(fopen(fullfile(first, probe), 'w'));
 same = exist(fullfile(second, probe), 'file') ~= 0;
 delete(fullfile(first, probe));
+end
+
+% Copies the examples that from/examples.txt lists, and the list, into the folder `to`
+% (where ringmech.examples finds them beside the layer).
+function copyExamples(from, to)
+files = [{'examples.txt'}, ringmech.internal.exampleFiles(from)];
+for k = 1:numel(files)
+  folder = fileparts(fullfile(to, files{k}));
+  if ~exist(folder, 'dir')
+    mkdir(folder);
+  end
+  copyfile(fullfile(from, files{k}), fullfile(to, files{k}));
+end
 end
 
 % Copies every file of folder `from` and of its subfolders into `to`, leaving out the

@@ -1,13 +1,22 @@
 function counts = sweep_summary(results)
-%SWEEP_SUMMARY  Print how the cases of a sweep ended.
-%   SWEEP_SUMMARY(results) prints a table of the cases of results (a struct array from
-%   SWEEP_SERIAL, SWEEP_PARALLEL or SWEEP_GATHER), grouped by how each ended: its
-%   relaxation's info.stop ('tolerance', 'steps', 'rejected', 'stationary',
-%   'nonfinite') or 'failed' (the case raised an error), with each case's largest force
-%   component and the residual of its relaxed ring (see SWEEP_CASE). A 'rejected' case
-%   stalled before a balance: its largest force and residual say how far it stopped from
-%   one. counts = SWEEP_SUMMARY(results) also returns the number of cases in each group,
-%   a struct with one field per group.
+%SWEEP_SUMMARY  Print how the cases of a sweep ended, in words.
+%   SWEEP_SUMMARY(results) prints the cases of results (a struct array from
+%   SWEEP_SERIAL, SWEEP_BATCH, SWEEP_PARALLEL or SWEEP_GATHER) in groups by how each
+%   ended, each group under a line that says what its ending means:
+%     balanced    a balance was found (info.stop 'balanced');
+%     converged   the largest force fell to the tolerance ('tolerance');
+%     stalled     the energy no longer falls along the forces: a step was rejected
+%                 again after every halving of the step length ('rejected'). The ring
+%                 is not in balance; its largest force and residual say how far it is;
+%   then the other endings of a run ('steps', 'stationary', 'nonfinite', 'time', and
+%   those of a balance: 'fold', 'collapse', 'drift', 'unstable', then any other value of
+%   info.stop), and last the cases that failed
+%   (raised an error), each with its error's message and the parameters of its row.
+%   Every case that ran is listed with its largest force component (info.maxForce) and
+%   the residual of its relaxed ring (see SWEEP_CASE).
+%   counts = SWEEP_SUMMARY(results) also returns the number of cases of each ending: a
+%   struct with one field per value of info.stop named above, and failed (0 where none
+%   ended so), and a field for any other value of info.stop a case carries.
 %
 %   Example:
 %     results = sweep_serial(sweep_read_cases('cases.csv'));
@@ -15,7 +24,7 @@ function counts = sweep_summary(results)
 %
 %   See also SWEEP_CASE, SWEEP_SERIAL, SWEEP_GATHER.
 
-groups = {'tolerance', 'steps', 'rejected', 'stationary', 'nonfinite', 'failed'};
+groups = endings();
 ended = cell(1, numel(results));
 for k = 1:numel(results)
   if results(k).ok
@@ -24,29 +33,88 @@ for k = 1:numel(results)
     ended{k} = 'failed';
   end
 end
+others = setdiff(unique(ended), groups(:, 1)');   % an ending not named here
+named = strcat('ended ''', others(:), '''');
+order = [groups(1:end - 1, :); [others(:), named, ...
+         repmat({'an ending of info.stop not described here'}, numel(others), 1)]; ...
+         groups(end, :)];
 counts = struct();
 fprintf('How the %d cases ended:\n', numel(results));
-fprintf('  %-10s  %5s  %-14s  %-14s\n', 'ended', 'case', 'largest force', 'residual');
-for g = 1:numel(groups)
-  in = find(strcmp(ended, groups{g}));
-  counts.(groups{g}) = numel(in);
-  for k = in
-    r = results(k);
-    if r.ok
-      fprintf('  %-10s  %5d  %-14.6g  %-14.6g\n', groups{g}, r.index, r.maxForce, r.residual);
-    else
-      fprintf('  %-10s  %5d  %s\n', groups{g}, r.index, r.identifier);
-    end
+said = {};
+for g = 1:size(order, 1)
+  in = find(strcmp(ended, order{g, 1}));
+  counts.(matlab.lang.makeValidName(order{g, 1})) = numel(in);
+  if isempty(in)
+    continue;
   end
+  fprintf('  %d %s: %s\n', numel(in), order{g, 2}, strjoin(cellstr(order{g, 3}), ...
+                                                         sprintf('\n    ')));
+  if strcmp(order{g, 1}, 'failed')
+    printFailed(results(in));
+  else
+    printRan(results(in));
+  end
+  said{end + 1} = sprintf('%d %s', numel(in), order{g, 2});   %#ok<AGROW>
 end
+if isempty(said)
+  said = {'none'};
+end
+fprintf('  in all: %s\n', strjoin(said, ', '));
+end
+
+% The endings in the order they are listed: the value of info.stop (or 'failed'), a word
+% for the group and what it means (a cell array for more than one line).
+function groups = endings()
+groups = {
+  'balanced', 'balanced', 'a balance was found'
+  'tolerance', 'converged', 'the largest force fell to the tolerance'
+  'rejected', 'stalled', {'the energy no longer falls along the forces', ['(a step ', ...
+                          'was rejected again after every halving of the step length)']}
+  'steps', 'at the step limit', 'the run made all its steps'
+  'stationary', 'stationary', 'a step moved no node, so no further step would'
+  'nonfinite', 'not finite', 'the energy or a force became NaN or infinite'
+  'time', 'out of time', 'the run''s time limit ended it'
+  'fold', 'folded', 'the balance stopped where a cell folds'
+  'collapse', 'collapsed', 'the balance stopped where the ring collapses'
+  'drift', 'drifting', 'the balance stopped: the ring drifts as a whole'
+  'unstable', 'unstable', 'the balance stopped: it is not a stable one'
+  'failed', 'failed', 'the case raised an error'};
+end
+
+function printRan(results)
+fprintf('    %5s  %-14s  %s\n', 'case', 'largest force', 'residual');
+for r = results(:)'
+  fprintf('    %5d  %-14.6g  %.6g\n', r.index, r.maxForce, r.residual);
+end
+end
+
+function printFailed(results)
+for r = results(:)'
+  fprintf('    case %d: %s (%s)\n', r.index, r.message, r.identifier);
+  fprintf('      parameters: %s\n', parameters(r.inputs));
+end
+end
+
+% The row's parameters as text: "bTension = 0.3, cellStiff = 100".
+function text = parameters(row)
 text = '';
-for g = 1:numel(groups)
-  if counts.(groups{g}) > 0
-    text = sprintf('%s, %d %s', text, counts.(groups{g}), groups{g});
+if isstruct(row) && numel(row) == 1
+  for name = fieldnames(row)'
+    value = row.(name{1});
+    if isempty(value)
+      continue;
+    elseif isnumeric(value) && isscalar(value)
+      value = sprintf('%.6g', value);
+    elseif isnumeric(value) || islogical(value)
+      value = mat2str(value, 6);
+    elseif ~ischar(value)
+      value = ['a ', class(value)];
+    end
+    text = sprintf('%s, %s = %s', text, name{1}, value);
   end
 end
 if isempty(text)
-  text = ', none';
+  text = ', none given (the base model)';
 end
-fprintf('  in all:%s\n', text(2:end));
+text = text(3:end);
 end

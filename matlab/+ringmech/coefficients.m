@@ -1,4 +1,4 @@
-function coef = coefficients(varargin)
+function [coef, varargout] = coefficients(varargin)
 %ringmech.coefficients  The 18 coefficients of a ring, by name.
 %   coef = ringmech.coefficients('aTension', v1, 'aStiff1', v2, ...) takes all 18
 %   coefficients as name-value pairs, names matched exactly, and returns them as a struct
@@ -36,6 +36,9 @@ function coef = coefficients(varargin)
 %
 %   See also ringmech.setup, ringmech.forces, ringmech.relax, RING_FORCES.
 
+if nargout > 1
+  ringmech.internal.outputs('ringmech.coefficients', 1, nargout);
+end
 if nargin == 0 && nargout == 0
   [names, counts, meanings] = ringmech.internal.coefficientTable();
   fprintf('The 18 coefficients of a ring (all required; k = 1..80):\n');

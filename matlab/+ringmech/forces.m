@@ -1,4 +1,4 @@
-function [forces, energy, projected] = forces(varargin)
+function [forces, energy, projected, varargout] = forces(varargin)
 %ringmech.forces  Energy and forces of a ring, on copies.
 %   [forces, energy, projected] = ringmech.forces(ring, coef) evaluates ring (a struct
 %   with fields ax, ay, bx, by, each a real double vector of 80 elements) under the
@@ -32,6 +32,9 @@ function [forces, energy, projected] = forces(varargin)
 %
 %   See also ringmech.relax, ringmech.coefficients, RING_FORCES.
 
+if nargout > 3
+  ringmech.internal.outputs('ringmech.forces', 3, nargout);
+end
 [forces, energy, projected, failure] = ringmech_layer_forces(varargin{:});
 if ~isempty(failure)   % refused: once more if MATLAB string scalars were the cause
   [forces, energy, projected, failure] = ringmech.internal.retry(@ringmech_layer_forces, failure, varargin);

@@ -1,4 +1,4 @@
-function state = inspect(varargin)
+function [state, varargout] = inspect(varargin)
 %ringmech.inspect  What state a ring is in: balance, edges, barrier.
 %   state = ringmech.inspect(ring, coef) evaluates ring (a struct with fields ax, ay,
 %   bx, by, each a real double vector of 80 elements) under the coefficient set coef
@@ -49,6 +49,9 @@ function state = inspect(varargin)
 %
 %   See also ringmech.relax, ringmech.forces, ringmech.measure.
 
+if nargout > 1
+  ringmech.internal.outputs('ringmech.inspect', 1, nargout);
+end
 [s, failure] = ringmech_layer_inspect(varargin{:});
 if ~isempty(failure)   % refused: once more if MATLAB string scalars were the cause
   [s, failure] = ringmech.internal.retry(@ringmech_layer_inspect, failure, varargin);

@@ -1,4 +1,4 @@
-function m = measure(varargin)
+function [m, varargout] = measure(varargin)
 %ringmech.measure  Lengths, cell areas and enclosed area of a ring.
 %   m = ringmech.measure(ring) measures ring (a struct with fields ax, ay, bx, by, each
 %   a real double vector of 80 elements) with RING_MEASURE and returns a struct:
@@ -24,6 +24,9 @@ function m = measure(varargin)
 %
 %   See also ringmech.setup, ringmech.plot, RING_MEASURE.
 
+if nargout > 1
+  ringmech.internal.outputs('ringmech.measure', 1, nargout);
+end
 [m, failure] = ringmech_layer_measure(varargin{:});
 if ~isempty(failure)   % refused: once more if MATLAB string scalars were the cause
   [m, failure] = ringmech.internal.retry(@ringmech_layer_measure, failure, varargin);

@@ -1,13 +1,16 @@
-function h = plot(ring, varargin)
+function varargout = plot(ring, varargin)
 %ringmech.plot  Draw a ring: both contours and the lateral edges.
 %   ringmech.plot(ring) draws ring (a struct with fields ax, ay, bx, by, each a real
 %   double vector of 80 elements) into the current axes: contour A as a closed blue line,
 %   contour B as a closed red line and the 80 lateral edges in grey, with equal axis
 %   scales. The axes' hold state is as before afterwards.
-%   ringmech.plot(ring, 'Color', c, 'LineStyle', s) draws both contours in the colour c
-%   (a colour name or letter: red r, green g, blue b, cyan c, magenta m, yellow y,
-%   black k, white w; or an RGB triple such as [0.5, 0, 0.5]) and every line in the
-%   style s ('-', '--', ':' or '-.'); either option may come alone, its name in any
+%   ringmech.plot(ring, 'Color', c, 'LineStyle', s) draws contour A in the colour c (a
+%   colour name or letter: red r, green g, blue b, cyan c, magenta m, yellow y, black k,
+%   white w; or an RGB triple such as [0.5, 0, 0.5]) and contour B in a shade of it
+%   (halfway to white; for a light colour, whose components average 0.6 or more, halfway
+%   to black), so that the two contours stay apart; 'Color', {cA, cB} (or a 2x3 matrix
+%   of two RGB rows) gives each contour its own colour. 'LineStyle' draws every line in
+%   the style s ('-', '--', ':' or '-.'). Either option may come alone, its name in any
 %   case. So several rings drawn into one axes with hold on, the stages of a ramp say,
 %   can be told apart.
 %   h = ringmech.plot(...) also returns the graphics handles, a struct with fields
@@ -36,6 +39,9 @@ function h = plot(ring, varargin)
 %   See also ringmech.setup, ringmech.relax, plot.
 
 caller = 'ringmech.plot';
+if nargout > 1
+  ringmech.internal.outputs(caller, 1, nargout);
+end
 if nargin < 1
   ringmech.internal.fail('argumentCount', caller, ['takes the ring and the options ', ...
                          'Color and LineStyle; received %s.'], ...
@@ -46,26 +52,7 @@ end
 colourA = 'b';
 colourB = 'r';
 if isGiven(1)
-  c = given{1};
-  if isa(c, 'string') && numel(c) == 1
-    c = char(c);
-  end
-  names = {'red', 'green', 'blue', 'cyan', 'magenta', 'yellow', 'black', 'white', ...
-           'r', 'g', 'b', 'c', 'm', 'y', 'k', 'w'};
-  named = ischar(c) && size(c, 1) == 1 && any(strcmpi(c, names));
-  triple = isa(c, 'double') && isreal(c) && ~issparse(c) && numel(c) == 3 && ...
-           all(c >= 0 & c <= 1);
-  if ~named && ~triple
-    ringmech.internal.fail('badOption', caller, ['''Color'' must be a colour name or ', ...
-                           'letter (red r, green g, blue b, cyan c, magenta m, yellow y, ', ...
-                           'black k, white w) or an RGB triple of values from 0 to 1; ', ...
-                           'received %s.'], ringmech.internal.received(given{1}));
-  end
-  if triple
-    c = reshape(c, 1, 3);
-  end
-  colourA = c;
-  colourB = c;
+  [colourA, colourB] = contourColours(caller, given{1});
 end
 style = '-';
 if isGiven(2)
@@ -91,6 +78,56 @@ if ~held
 end
 axis equal;
 if nargout > 0
-  h = struct('contourA', contourA, 'contourB', contourB, 'lateral', lateral);
+  varargout{1} = struct('contourA', contourA, 'contourB', contourB, 'lateral', lateral);
+end
+end
+
+% The colours of contour A and contour B from 'Color': one colour (a name, a letter or an
+% RGB triple) for contour A, with contour B in a shade of it; or two, one per contour.
+function [colourA, colourB] = contourColours(caller, c)
+if isa(c, 'string') && numel(c) == 2
+  c = cellstr(c);
+end
+if iscell(c) && numel(c) == 2
+  colourA = rgbOf(c{1});
+  colourB = rgbOf(c{2});
+elseif isa(c, 'double') && isreal(c) && isequal(size(c), [2, 3])
+  colourA = rgbOf(c(1, :));
+  colourB = rgbOf(c(2, :));
+else
+  colourA = rgbOf(c);
+  colourB = [];
+  if ~isempty(colourA) && mean(colourA) >= 0.6   % light: halfway to black
+    colourB = colourA / 2;
+  elseif ~isempty(colourA)                        % halfway to white
+    colourB = colourA + (1 - colourA) / 2;
+  end
+end
+if isempty(colourA) || isempty(colourB)
+  ringmech.internal.fail('badOption', caller, ['''Color'' must be a colour name or ', ...
+                         'letter (red r, green g, blue b, cyan c, magenta m, yellow y, ', ...
+                         'black k, white w) or an RGB triple of values from 0 to 1, or ', ...
+                         'two such colours, one per contour ({cA, cB} or a 2x3 matrix); ', ...
+                         'received %s.'], ringmech.internal.received(c));
+end
+end
+
+% A colour as an RGB row, or [] if it is none.
+function rgb = rgbOf(c)
+rgb = [];
+names = {'red', 'green', 'blue', 'cyan', 'magenta', 'yellow', 'black', 'white'};
+letters = {'r', 'g', 'b', 'c', 'm', 'y', 'k', 'w'};
+values = [1, 0, 0; 0, 1, 0; 0, 0, 1; 0, 1, 1; 1, 0, 1; 1, 1, 0; 0, 0, 0; 1, 1, 1];
+if isa(c, 'string') && numel(c) == 1
+  c = char(c);
+end
+if ischar(c) && size(c, 1) == 1
+  k = find(strcmpi(c, names) | strcmpi(c, letters), 1);
+  if ~isempty(k)
+    rgb = values(k, :);
+  end
+elseif isa(c, 'double') && isreal(c) && ~issparse(c) && numel(c) == 3 && ...
+       all(c >= 0 & c <= 1)
+  rgb = reshape(c, 1, 3);
 end
 end

@@ -1,4 +1,4 @@
-function [ring, info] = relax(varargin)
+function [ring, info, varargout] = relax(varargin)
 %ringmech.relax  Relax a ring on copies, counting the steps.
 %   [ring, info] = ringmech.relax(ring, coef, 'StepLength', h, 'Steps', n) runs up to n
 %   descent steps of RING_RELAX on ring (a struct with fields ax, ay, bx, by, each a
@@ -112,6 +112,9 @@ function [ring, info] = relax(varargin)
 %
 %   See also ringmech.forces, ringmech.coefficients, ringmech.setup, RING_RELAX.
 
+if nargout > 2
+  ringmech.internal.outputs('ringmech.relax', 2, nargout);
+end
 [ring, info, run, failure] = ringmech_layer_relax(varargin{:});
 if isempty(run)
   if isempty(failure)   % one ring, relaxed in one slice

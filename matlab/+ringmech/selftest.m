@@ -33,6 +33,9 @@ function varargout = selftest(varargin)
 %   See also ringmech.version, RING_SETUP, RING_FORCES, RING_RELAX, RING_MEASURE.
 
 caller = 'ringmech.selftest';
+if nargout > 2
+  ringmech.internal.outputs(caller, 2, nargout);
+end
 if nargin > 1
   ringmech.internal.fail('argumentCount', caller, ['takes at most one argument, the ', ...
                          'golden file; received %s.'], ringmech.internal.count(nargin, 'argument'));

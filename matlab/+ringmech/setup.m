@@ -1,4 +1,4 @@
-function s = setup(varargin)
+function [s, varargout] = setup(varargin)
 %ringmech.setup  A circular ring, its profiles and measures.
 %   s = ringmech.setup(aRadius, bRadius) places contour A on a circle of radius aRadius
 %   and contour B on a circle of radius bRadius about the origin with RING_SETUP (node 1
@@ -41,6 +41,9 @@ function s = setup(varargin)
 %
 %   See also ringmech.coefficients, ringmech.measure, ringmech.plot, RING_SETUP.
 
+if nargout > 1
+  ringmech.internal.outputs('ringmech.setup', 1, nargout);
+end
 [s, failure] = ringmech_layer_setup(varargin{:});
 if ~isempty(failure)   % refused: once more if MATLAB string scalars were the cause
   [s, failure] = ringmech.internal.retry(@ringmech_layer_setup, failure, varargin);

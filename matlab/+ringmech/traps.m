@@ -33,6 +33,9 @@ function varargout = traps(varargin)
 %   See also ringmech.forces, ringmech.relax, RING_FORCES, RING_RELAX.
 
 caller = 'ringmech.traps';
+if nargout > 1
+  ringmech.internal.outputs(caller, 1, nargout);
+end
 if nargin > 0
   ringmech.internal.fail('argumentCount', caller, 'takes no arguments; received %s.', ...
                          ringmech.internal.count(nargin, 'argument'));

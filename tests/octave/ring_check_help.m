@@ -7,7 +7,7 @@ function ring_check_help(folders)
 %   - every name after "See also" in their help texts and in +ringmech resolves;
 %   - Contents.m opens with the name and MATLAB's "% Version" line of ringmech.version,
 %     fits in 80 columns and every function it lists resolves to a file in these
-%     folders.
+%     folders; +ringmech/Contents.m beside it is the same file.
 % It raises an error at the first fault.
 names = {};
 helpFiles = {};
@@ -25,6 +25,9 @@ for f = 1:numel(folders)
 end
 check(~isempty(names), 'no compiled plug-in in %s', strjoin(folders, ', '));
 check(~isempty(contents), 'no Contents.m in %s', strjoin(folders, ', '));
+overview = fullfile(fileparts(contents), '+ringmech', 'Contents.m');
+check(exist(overview, 'file') && strcmp(fileread(overview), fileread(contents)), ...
+      '%s is missing or differs from %s (help ringmech in MATLAB reads it)', overview, contents);
 
 for k = 1:numel(names)
   check(is_in(which(names{k}), folders), '%s resolves to "%s"', names{k}, which(names{k}));

@@ -69,18 +69,19 @@ end
 
 function names = layer_names()
 names = {'ringmech.setup', 'ringmech.coefficients', 'ringmech.forces', 'ringmech.relax', ...
-         'ringmech.measure', 'ringmech.inspect', 'ringmech.plot', 'ringmech.selftest', ...
-         'ringmech.traps', 'ringmech.doc'};
+         'ringmech.measure', 'ringmech.inspect', 'ringmech.plot', 'ringmech.traceRing', ...
+         'ringmech.animate', 'ringmech.selftest', 'ringmech.traps', 'ringmech.doc', ...
+         'ringmech.version', 'ringmech.help', 'ringmech.examples'};
 end
 
-% help ringmech.NAME shows each layer function's text (help on the folder, ringmech, shows
-% nothing in Octave 7.3, so Contents lists the layer): its H1 line is in Contents, it names
+% help ringmech.NAME shows each layer function's text: its H1 line is in Contents, it names
 % its ringmech: errors, has an example that runs, and those that describe the model's terms
-% point to doc/model.md.
+% point to doc/model.md. Then the overview (check_overview).
 function check_layer_help(contents)
 if exist('OCTAVE_VERSION', 'builtin')
   warning('off', 'Octave:gnuplot-graphics');
   graphics_toolkit('gnuplot');   % ringmech.plot's example draws into an invisible figure
+  confirm_recursive_rmdir(false);   % ringmech.examples' example removes its copy
 end
 names = layer_names();
 for k = 1:numel(names)
@@ -100,6 +101,57 @@ for name = {'ringmech.setup', 'ringmech.coefficients', 'ringmech.forces', 'ringm
          'help %s does not point to doc/model.md', name{1});
 end
 expect(~isempty(strfind(contents, 'doc/model.md')), 'Contents does not point to doc/model.md');
+check_overview(names);
+end
+
+% The overview beside the layer: +ringmech/Contents.m (MATLAB's help ringmech) is the
+% Contents.m beside the plug-ins; ringmech.help() prints and returns its text as help
+% prints it; in Octave help ringmech.Contents shows it too, while help ringmech answers that
+% ringmech is not documented (as ringmech.help's help and Contents.m say of Octave 7.3).
+% Beside Contents.m and help.m every file of +ringmech still resolves as ringmech.NAME and
+% help is still Octave's own.
+function check_overview(names)
+layer = fileparts(which('ringmech.relax'));
+overview = fileread(fullfile(layer, 'Contents.m'));
+expect(strcmp(overview, fileread(fullfile(fileparts(layer), 'Contents.m'))), ...
+       '+ringmech/Contents.m differs from the Contents.m beside the plug-ins');
+printed = evalc('ringmech.help()');
+text = ringmech.help();
+expect(strcmp(printed, text), 'ringmech.help() prints other text than it returns');
+wanted = regexprep(regexp(overview, '^(%[^\n]*\n)+', 'match', 'once'), '(^|\n)%', '$1');
+expect(strcmp(text, wanted), 'ringmech.help() is not the text of Contents.m:\n%s', text);
+for name = names
+  expect(~isempty(regexp(text, ['\n\s+', regexptranslate('escape', name{1}), '\s+- '], ...
+                         'once')), 'the overview does not list %s', name{1});
+end
+if exist('OCTAVE_VERSION', 'builtin')
+  shown = evalc('help ringmech.Contents');
+  expect(~isempty(strfind(shown, strtrim(strtok(text, sprintf('\n'))))), ...
+         'help ringmech.Contents does not show the overview:\n%s', shown);
+  if strcmp(OCTAVE_VERSION, '7.3.0')
+    try
+      evalc('help ringmech');
+      expect(false, 'help ringmech in Octave 7.3 shows a text: say so in Contents.m');
+    catch err
+      expect(~isempty(strfind(err.message, 'not documented')), ...
+             'help ringmech in Octave 7.3 fails otherwise than said: %s', err.message);
+    end
+  end
+end
+listing = [dir(fullfile(layer, '*.m')); dir(fullfile(layer, '+internal', '*.m'))];
+for k = 1:numel(listing)
+  [~, name] = fileparts(listing(k).name);
+  if strcmp(listing(k).folder, layer)
+    full = ['ringmech.', name];
+  else
+    full = ['ringmech.internal.', name];
+  end
+  expect(strcmp(which(full), fullfile(listing(k).folder, listing(k).name)), ...
+         '%s resolves to "%s", not to its file', full, which(full));
+end
+expect(strcmp(ringmech.internal.count(2, 'ring'), '2 rings') && ...
+       ~isempty(strfind(evalc('help sin'), 'sin')), ...
+       'beside ringmech.help a layer call or help itself no longer works');
 end
 
 % ---- Helpers ---------------------------------------------------------------------------

@@ -15,6 +15,20 @@ noRest = rmfield(coef, 'enclRest');
 pairs = [fieldnames(coef).'; struct2cell(coef).'];
 relax = @(varargin) ringmech.relax(ring, coef, varargin{:});
 with = @(name, value) with_value(pairs, name, value);
+% Runs recorded with and without their rings, a batch's info, and a folder that holds the
+% examples already.
+[~, recorded] = ringmech.relax(ring, coef, 'StepLength', 1e-3, 'Steps', 20, ...
+                               'RecordEvery', 10, 'RecordRings', true);
+[~, unrecorded] = ringmech.relax(ring, coef, 'StepLength', 1e-3, 'Steps', 20, ...
+                                 'RecordEvery', 10);
+[~, batch] = ringmech.relax([ring, ring], coef, 'StepLength', 1e-3, 'Steps', 20);
+work = tempname();
+if exist('OCTAVE_VERSION', 'builtin')
+  confirm_recursive_rmdir(false);
+end
+removeWork = onCleanup(@() rmdir(work, 's'));
+copied = ringmech.examples(fullfile(work, 'copy'));   %#ok<NASGU>
+fclose(fopen(fullfile(work, 'a_file'), 'w'));
 
 rows = {
   % function, call, identifier, pieces of the message
@@ -123,6 +137,55 @@ rows = {
   @() ringmech.plot(ring, 'LineStyle', 2), 'badOption', {'''LineStyle''', 'the double 2'}
   @() ringmech.traps(1), 'argumentCount', {'ringmech.traps:', 'takes no arguments', 'received 1 argument.'}
   @() traps_without_temp_folder(), 'tempFolder', {'ringmech.traps:', 'cannot make the folder', 'for the copy of its table'}
+  @() outputs(@ringmech.setup, 2, 1, 0.8), 'argumentCount', {'ringmech.setup:', 'returns at most 1 output; 2 were requested.'}
+  @() outputs(@ringmech.coefficients, 2, coef), 'argumentCount', {'ringmech.coefficients:', 'at most 1 output; 2 were'}
+  @() outputs(@ringmech.forces, 4, ring, coef), 'argumentCount', {'ringmech.forces:', 'returns at most 3 outputs; 4 were requested.'}
+  @() outputs(@ringmech.relax, 3, ring, coef, 'StepLength', 1e-3, 'Steps', 1), 'argumentCount', {'ringmech.relax:', 'at most 2 outputs; 3 were'}
+  @() outputs(@ringmech.measure, 2, ring), 'argumentCount', {'ringmech.measure:', 'at most 1 output; 2 were'}
+  @() outputs(@ringmech.inspect, 2, ring, coef), 'argumentCount', {'ringmech.inspect:', 'at most 1 output; 2 were'}
+  @() outputs(@ringmech.plot, 2, ring), 'argumentCount', {'ringmech.plot:', 'at most 1 output; 2 were'}
+  @() outputs(@ringmech.selftest, 3), 'argumentCount', {'ringmech.selftest:', 'at most 2 outputs; 3 were'}
+  @() outputs(@ringmech.traps, 2), 'argumentCount', {'ringmech.traps:', 'at most 1 output; 2 were'}
+  @() outputs(@ringmech.doc, 2), 'argumentCount', {'ringmech.doc:', 'at most 1 output; 2 were'}
+  @() ringmech.doc(1), 'argumentCount', {'ringmech.doc:', 'takes no arguments; received 1 argument.'}
+  @() outputs(@ringmech.version, 2), 'argumentCount', {'ringmech.version:', 'at most 1 output; 2 were'}
+  @() ringmech.version('x'), 'argumentCount', {'ringmech.version:', 'takes no arguments; received 1 argument.'}
+  @() outputs(@ringmech.help, 2), 'argumentCount', {'ringmech.help:', 'at most 1 output; 2 were'}
+  @() ringmech.help('relax'), 'argumentCount', {'ringmech.help:', 'help ringmech.NAME', 'received 1 argument.'}
+  @() outputs(@ringmech.examples, 2), 'argumentCount', {'ringmech.examples:', 'at most 1 output; 2 were'}
+  @() outputs(@ringmech.examples, 3, fullfile(work, 'never')), 'argumentCount', {'ringmech.examples:', 'at most 2 outputs; 3 were'}
+  @() ringmech.examples(work, 2), 'argumentCount', {'ringmech.examples:', 'at most one argument', 'received 2 arguments.'}
+  @() ringmech.examples(fullfile(work, 'copy')), 'exampleExists', {'ringmech.examples:', 'already holds relax_demo.m, ', 'sweep/sweep.sbatch', 'copied nothing'}
+  @() ringmech.examples(5), 'badFolder', {'ringmech.examples:', 'character row or a string scalar', 'the double 5'}
+  @() ringmech.examples(''), 'badFolder', {'ringmech.examples:', 'a 0x0 char array'}
+  @() ringmech.examples(fullfile(work, 'a_file')), 'badFolder', {'a_file is a file, not a folder.'}
+  @() ringmech.examples('/proc/ringmech_examples'), 'badFolder', {'cannot make the folder /proc/ringmech_examples'}
+  @() examples_without_examples(work), 'noExamples', {'ringmech.examples:', 'no examples beside', 'examples.txt'}
+  @() outputs(@ringmech.traceRing, 2, recorded, 1), 'argumentCount', {'ringmech.traceRing:', 'at most 1 output; 2 were'}
+  @() ringmech.traceRing(recorded), 'argumentCount', {'ringmech.traceRing:', 'received 1 argument.'}
+  @() ringmech.traceRing(unrecorded, 1), 'badInfo', {'ringmech.traceRing:', 'no recorded rings', '''RecordRings'', true'}
+  @() ringmech.traceRing(batch, 1), 'badInfo', {'ringmech.traceRing:', 'a 1x2 struct array', 'give one element, info(k)'}
+  @() ringmech.traceRing(5, 1), 'badInfo', {'ringmech.traceRing:', 'the double 5'}
+  @() ringmech.traceRing(recorded, 0), 'badIndex', {'ringmech.traceRing:', 'whole number from 1 to 2', 'the double 0'}
+  @() ringmech.traceRing(recorded, 3), 'badIndex', {'the double 3'}
+  @() ringmech.traceRing(recorded, 1.5), 'badIndex', {'the double 1.5'}
+  @() ringmech.traceRing(recorded, [1, NaN]), 'badIndex', {'a 1x2 double array'}
+  @() ringmech.traceRing(recorded, '1'), 'badIndex', {'the text ''1'''}
+  @() outputs(@ringmech.animate, 2, recorded, 'x.gif'), 'argumentCount', {'ringmech.animate:', 'at most 1 output; 2 were'}
+  @() ringmech.animate(recorded), 'argumentCount', {'ringmech.animate:', 'needs the info of a run and a file', 'received 1 argument.'}
+  @() ringmech.animate(batch, 'x.gif'), 'badInfo', {'ringmech.animate:', 'the info of a batch', 'animate one element, info(k)'}
+  @() ringmech.animate(unrecorded, 'x.gif'), 'badInfo', {'ringmech.animate:', 'no recorded rings'}
+  @() ringmech.animate(recorded, 7), 'badFile', {'ringmech.animate:', 'character row or a string scalar', 'the double 7'}
+  @() ringmech.animate(recorded, 'x.gif', 'Frames', 0), 'badOption', {'''Frames''', 'whole number >= 1', 'the double 0'}
+  @() ringmech.animate(recorded, 'x.gif', 'Frames', Inf), 'badOption', {'''Frames''', 'the double Inf'}
+  @() ringmech.animate(recorded, 'x.gif', 'Delay', -1), 'badOption', {'''Delay''', 'from 0 to 655', 'the double -1'}
+  @() ringmech.animate(recorded, 'x.gif', 'Delay', [1, 2]), 'badOption', {'''Delay''', 'a 1x2 double array'}
+  @() ringmech.animate(recorded, 'x.gif', 'Frame', 2), 'unknownOption', {'''Frame'' (argument 3)', 'Frames, Delay'}
+  @() ringmech.animate(recorded, 'x.gif', 'Frames'), 'badOptions', {'received 1 argument after the first 2'}
+  @() ringmech.animate(recorded, '/proc/ringmech.gif', 'Frames', 1), 'badFile', {'ringmech.animate:', 'cannot write /proc/ringmech.gif'}
+  @() ringmech.plot(ring, 'Color', {'k', 'q'}), 'badOption', {'''Color''', 'two such colours', 'a 1x2 cell'}
+  @() ringmech.plot(ring, 'Color', {'k', 'r', 'b'}), 'badOption', {'''Color''', 'a 1x3 cell'}
+  @() ringmech.plot(ring, 'Color', [1, 0, 0; 0, 2, 0]), 'badOption', {'''Color''', 'a 2x3 double array'}
 };
 
 identifiers = {};
@@ -138,7 +201,7 @@ for r = 1:size(rows, 1)
     end
     expect(strcmp(err.identifier, id), 'row %d (%s): identifier %s, expected %s: %s', r, ...
            func2str(call), err.identifier, id, err.message);
-    expect(~isempty(regexp(err.message, '^ringmech\.[a-z]+: ', 'once')), ...
+    expect(~isempty(regexp(err.message, '^ringmech\.[a-zA-Z]+: ', 'once')), ...
            'row %d: the message does not start with the function''s name: %s', r, err.message);
     for p = 1:numel(pieces)
       expect(~isempty(strfind(err.message, pieces{p})), ...
@@ -149,9 +212,12 @@ for r = 1:size(rows, 1)
   identifiers{end + 1} = id;   %#ok<AGROW>
 end
 expect(isequal(ring, before{1}) && isequal(coef, before{2}), 'a refused call changed a variable');
+expect(~exist(fullfile(work, 'never'), 'dir') && ~exist('x.gif', 'file'), ...
+       'a refused call of ringmech.examples or ringmech.animate made a folder or a file');
 all_ = {'argumentCount', 'badRing', 'badCoefficients', 'coefficientNames', 'badCoefficient', ...
         'badOptions', 'unknownOption', 'missingOption', 'badOption', 'badRadius', 'badGoldenFile', ...
-        'badRun', 'tempFolder', 'badBatch'};
+        'badRun', 'tempFolder', 'badBatch', 'exampleExists', 'badFolder', 'noExamples', ...
+        'badInfo', 'badIndex', 'badFile'};
 expect(isempty(setdiff(strcat('ringmech:', all_), identifiers)), 'an identifier has no row');
 % Every identifier the layer raises: fail('...') in its m-code, refuse("...") in the sources
 % of its compiled entries.
@@ -180,8 +246,14 @@ hold on;
 black = ringmech.plot(ring, 'color', 'black', 'LINESTYLE', '--');
 purple = ringmech.plot(ring, 'Color', [0.5; 0; 0.5]);
 dotted = ringmech.plot(ring, 'LineStyle', ':', 'Color', 'k', 'Color', 'g');
-drawn = {plain, [0, 0, 1], [1, 0, 0], '-'; black, [0, 0, 0], [0, 0, 0], '--'; ...
-         purple, [0.5, 0, 0.5], [0.5, 0, 0.5], '-'; dotted, [0, 1, 0], [0, 1, 0], ':'};
+yellow = ringmech.plot(ring, 'Color', 'y');
+pair = ringmech.plot(ring, 'Color', {'k', [0.2, 0.4, 0.6]});
+rows_ = ringmech.plot(ring, 'Color', [1, 0, 0; 0, 0, 1]);
+% One colour: contour B halfway to white, or for a light colour halfway to black.
+drawn = {plain, [0, 0, 1], [1, 0, 0], '-'; black, [0, 0, 0], [0.5, 0.5, 0.5], '--'; ...
+         purple, [0.5, 0, 0.5], [0.75, 0.5, 0.75], '-'; dotted, [0, 1, 0], [0.5, 1, 0.5], ':'; ...
+         yellow, [1, 1, 0], [0.5, 0.5, 0], '-'; pair, [0, 0, 0], [0.2, 0.4, 0.6], '-'; ...
+         rows_, [1, 0, 0], [0, 0, 1], '-'};
 for d = 1:size(drawn, 1)
   [h, colourA, colourB, style] = drawn{d, :};
   expect(isequal(get(h.contourA, 'color'), colourA) && ...
@@ -222,6 +294,22 @@ kept = getenv('TMPDIR');
 restore = onCleanup(@() setenv('TMPDIR', kept));
 setenv('TMPDIR', '/proc');
 ringmech.traps();
+end
+
+% Calls f with n outputs.
+function outputs(f, n, varargin)
+out = cell(1, n);
+[out{:}] = f(varargin{:});
+end
+
+% ringmech.examples from a copy of the layer in a folder with no examples beside it or above.
+function examples_without_examples(work)
+layer = fullfile(work, 'alone', 'inner', '+ringmech');
+mkdir(layer);
+copyfile(fullfile(fileparts(which('ringmech.examples')), '*'), layer);
+addpath(fileparts(layer));
+restore = onCleanup(@() rmpath(fileparts(layer)));
+ringmech.examples();
 end
 
 function c = coefficients_with_output()

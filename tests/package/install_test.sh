@@ -4,9 +4,12 @@
 # a temporary folder (so that not even a root install touches the machine's own list),
 # installs it; every compile line of that build carries -ffp-contract=off and
 # -fno-fast-math and none -fopenmp, and each plug-in exports exactly its two entry points.
-# A second fresh octave-cli loads the package and checks it (check_installed.m: help,
-# which, the layer, results bit for bit equal to build/octave's), then uninstalls it,
-# after which nothing of the package remains under the prefix.
+# A second fresh octave-cli runs the installed examples (check_examples.m: the demo draws
+# into the current folder, the sweep runs as a job array's tasks) and the README's first
+# run as written; a third loads the
+# package and checks it (check_installed.m: help, which, the layer, results bit for bit
+# equal to build/octave's), then uninstalls it, after which nothing of the package remains
+# under the prefix.
 set -euo pipefail
 src=${RINGMECH_SOURCE_DIR:?}
 built=${RINGMECH_OCTAVE_DIR:?}
@@ -54,6 +57,10 @@ for mex in "$tmp"/lib/ringmech-"$version"/*/*.mex; do
   symbols=$(nm -D --defined-only "$mex" | awk '$2 ~ /^[TtWw]$/ { print $3 }' | sort | tr '\n' ' ')
   [ "$symbols" = "mexFunction mexfilerequiredapiversion " ] || fail "$mex exports: $symbols"
 done
+
+# The installed examples (the demo, the sweep as a job array's tasks) and the README's first
+# run, in a fresh session.
+run "$prefix addpath('$here', '$src/tests/octave'); check_examples('$tmp/work', '$src');"
 
 # Loading, checking and uninstalling, in another fresh session.
 run "$prefix addpath('$here', '$src/tests/octave'); check_installed('$version', '$tmp/expected', '$src');"
