@@ -34,6 +34,7 @@
 #define RING_LAYER_HOST_FUNCTIONS                                                            \
     RING_PLUGIN_HOST_FUNCTIONS " "                                                           \
     "mxIsStruct mxGetNumberOfFields mxGetFieldNameByNumber mxGetField mxGetFieldNumber "     \
+    "mxGetFieldByNumber "                                                                    \
     "mxCreateStructMatrix mxSetField mxIsChar mxArrayToString mxFree mxCreateString "        \
     "mxGetClassName mxGetNumberOfDimensions mxGetDimensions mxGetScalar mxIsNumeric "        \
     "mxIsLogical mxIsLogicalScalarTrue mxIsCell mxCreateLogicalScalar mxDuplicateArray"
@@ -106,7 +107,7 @@
 #define ringmech_layer_forces_RESULTS(X) X(forces) X(energy) X(projected) X(failure)
 #define ringmech_layer_forces_COLUMNS false
 #define ringmech_layer_relax_ARGUMENTS(READ, WRITTEN) READ(ring, 0) READ(coef, 0) READ(options, 0)
-#define ringmech_layer_relax_RESULTS(X) X(ring) X(info) X(run) X(failure)
+#define ringmech_layer_relax_RESULTS(X) X(ring) X(info) X(run)
 #define ringmech_layer_relax_COLUMNS false
 #define ringmech_layer_measure_ARGUMENTS(READ, WRITTEN) READ(ring, 0)
 #define ringmech_layer_measure_RESULTS(X) X(m) X(failure)

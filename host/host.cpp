@@ -226,6 +226,14 @@ mxArray *mxGetField(const mxArray *pa, mwIndex i, const char *name)
     return pa->fieldValues[i * pa->fieldNames.size() + k];
 }
 
+mxArray *mxGetFieldByNumber(const mxArray *pa, mwIndex i, int n)
+{
+    if (pa->cls != ArrayClass::Struct || n < 0 || n >= static_cast<int>(pa->fieldNames.size()) ||
+        i >= pa->rows * pa->columns)
+        return nullptr;
+    return pa->fieldValues[i * pa->fieldNames.size() + n];
+}
+
 void mxSetField(mxArray *pa, mwIndex i, const char *name, mxArray *value)
 {
     const int k = fieldIndex(pa, name);

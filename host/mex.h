@@ -44,6 +44,7 @@ int mxGetNumberOfFields(const mxArray *pa);
 const char *mxGetFieldNameByNumber(const mxArray *pa, int n);
 int mxGetFieldNumber(const mxArray *pa, const char *name); /* -1 when absent */
 mxArray *mxGetField(const mxArray *pa, mwIndex i, const char *name);
+mxArray *mxGetFieldByNumber(const mxArray *pa, mwIndex i, int n);
 void mxSetField(mxArray *pa, mwIndex i, const char *name, mxArray *value);
 mxArray *mxCreateStructMatrix(mwSize m, mwSize n, int nfields, const char **names);
 mxArray *mxCreateString(const char *text);

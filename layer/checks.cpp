@@ -264,22 +264,51 @@ void checkCoefficientStruct(const char *caller, const mxArray *coefficients, Coe
     takeValues(caller, values, rings, out);
 }
 
-void checkCoefficientStructAt(const char *caller, const mxArray *sets, size_t element, Coefficients &out)
+SetFields setFieldsOf(const char *caller, const mxArray *sets)
+{
+    SetFields f;
+    bool exact = mxGetNumberOfFields(sets) == COEFFICIENTS;
+    for (int c = 0; c < COEFFICIENTS && exact; ++c) {
+        f.number[c] = mxGetFieldNumber(sets, COEFFICIENT_NAMES[c]);
+        exact = f.number[c] >= 0;
+    }
+    if (!exact) {  // the names of element 0 refused, as for one set
+        const mxArray *values[COEFFICIENTS];
+        structValues(caller, sets, 0, values);
+    }
+    return f;
+}
+
+void checkCoefficientStructAt(const char *caller, const mxArray *sets, size_t element,
+                              const SetFields &fields, Coefficients &out)
 {
     const mxArray *values[COEFFICIENTS];
-    structValues(caller, sets, element, values);
+    for (int c = 0; c < COEFFICIENTS; ++c) values[c] = mxGetFieldByNumber(sets, element, fields.number[c]);
     takeValues(caller, values, 1, out);
 }
 
 RingParameters parametersOf(const Coefficients &c) { return ringParametersFrom(c.values); }
 
-void packCoefficients(const Coefficients &c, size_t ring, double *column)
+RingParameters parametersFor(const Coefficients &c, size_t ring, const double *const expanded[COEFFICIENTS])
 {
-    for (int k = 0; k < COEFFICIENTS; ++k) {
-        const size_t n = COEFFICIENT_ELEMENTS[k];
-        memcpy(column + coefficientOffset(k), c.values[k] + (c.columns[k] > 1 ? ring * n : 0),
-               n * sizeof(double));
-    }
+    const double *values[COEFFICIENTS];
+    for (int k = 0; k < COEFFICIENTS; ++k)
+        values[k] = expanded && expanded[k] ? expanded[k]
+                                            : c.values[k] + (c.columns[k] > 1 ? ring * COEFFICIENT_ELEMENTS[k] : 0);
+    return ringParametersFrom(values);
+}
+
+void packParameters(const RingParameters &p, double *column)
+{
+    size_t offset = 0;
+#define LAYER_PACK(name, elements)                                                             \
+    if (p.name)                                                                                \
+        memcpy(column + offset, p.name, (elements) * sizeof(double));                          \
+    else                                                                                       \
+        memset(column + offset, 0, (elements) * sizeof(double));                               \
+    offset += (elements);
+    RING_COEFFICIENTS(LAYER_PACK)
+#undef LAYER_PACK
 }
 
 RingParameters unpackedCoefficients(const double *column)

@@ -73,11 +73,21 @@ void checkCoefficients(const char *caller, const mxArray *const *arguments, int 
 // ring (a matrix of its elements' rows and `rings` columns): a packed set.
 void checkCoefficientStruct(const char *caller, const mxArray *coefficients, Coefficients &out,
                             size_t rings = 1);
-// The same checks of element `element` of a struct array of coefficient sets.
-void checkCoefficientStructAt(const char *caller, const mxArray *sets, size_t element, Coefficients &out);
+// Where the 18 coefficients are in a struct array of coefficient sets: their field numbers,
+// found once for every element. Refuses fields that are not the 18 names.
+struct SetFields {
+    int number[COEFFICIENTS];
+};
+SetFields setFieldsOf(const char *caller, const mxArray *sets);
+// The checks of element `element` of a struct array of coefficient sets.
+void checkCoefficientStructAt(const char *caller, const mxArray *sets, size_t element,
+                              const SetFields &fields, Coefficients &out);
 RingParameters parametersOf(const Coefficients &c);
-// The coefficients of ring `ring` (its columns of a packed set) into one packed column.
-void packCoefficients(const Coefficients &c, size_t ring, double *column);
+// The coefficients of ring `ring` (its columns of a packed set), each a pointer into the
+// values given, or into `expanded` where that is not null (an expanded scalar kept elsewhere).
+RingParameters parametersFor(const Coefficients &c, size_t ring, const double *const expanded[COEFFICIENTS]);
+// A ring's coefficients packed into one column, and back.
+void packParameters(const RingParameters &p, double *column);
 RingParameters unpackedCoefficients(const double *column);
 // Whether any value of the set holds a column per ring.
 bool perRing(const Coefficients &c);

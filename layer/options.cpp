@@ -75,21 +75,24 @@ bool readFlag(const mxArray *v, double *value)
     return true;
 }
 
+// Refuses row's value v: what it must be (with `rings` of a batch, one value per ring of a
+// PER_RING option), what was received, and `more`.
+[[noreturn]] void badValue(const char *caller, const OptionRow &row, const mxArray *v, size_t rings,
+                           const std::string &more)
+{
+    std::string what = wordsFor(row);
+    if (rings > 0 && row.scope == OPTION_PER_RING)
+        what += ", or a vector of one such value per ring (" + std::to_string(rings) + ")";
+    refuse("badOption", caller, "'%s' must be %s; received %s%s.", row.name, what.c_str(),
+           received(v).c_str(), more.c_str());
+}
+
 // Reads row's value v into out, or refuses it. A PER_RING option of a batch may give one
 // value per ring; a bad element of those is named.
 void readValue(const char *caller, const OptionRow &row, const mxArray *v, size_t rings, OptionValue &out)
 {
-    const std::string words = wordsFor(row);
-    const bool many = rings > 0 && row.scope == OPTION_PER_RING;
-    const std::string what = many ? words + ", or a vector of one such value per ring (" +
-                                        std::to_string(rings) + ")"
-                                  : words;
-    const auto bad = [&](const std::string &more) {
-        refuse("badOption", caller, "'%s' must be %s; received %s%s.", row.name, what.c_str(),
-               received(v).c_str(), more.c_str());
-    };
     if (row.kind == OPTION_FLAG) {
-        if (!readFlag(v, out.own)) bad("");
+        if (!readFlag(v, out.own)) badValue(caller, row, v, rings, "");
         out.values = out.own;
         out.count = 1;
         return;
@@ -97,12 +100,14 @@ void readValue(const char *caller, const OptionRow &row, const mxArray *v, size_
     const size_t n = isRealDouble(v) ? mxGetNumberOfElements(v) : 0;
     const size_t want = static_cast<size_t>(row.elements);
     const bool one = n == want && (n == 1 || isVector(v));
-    if (!one && !(many && n == rings && isVector(v))) bad("");
+    const bool many = rings > 0 && row.scope == OPTION_PER_RING && n == rings && isVector(v);
+    if (!one && !many) badValue(caller, row, v, rings, "");
     const double *p = mxGetPr(v);
     if (row.kind != OPTION_VECTOR)
         for (size_t k = 0; k < n; ++k)
             if (!admits(row.kind, p[k]))
-                bad(n == 1 ? "" : ", whose element " + std::to_string(k + 1) + " is " + number(p[k]));
+                badValue(caller, row, v, rings,
+                         n == 1 ? "" : ", whose element " + std::to_string(k + 1) + " is " + number(p[k]));
     out.values = p;
     out.count = one ? 1 : n;
 }
@@ -139,17 +144,18 @@ void readTableOptions(const char *caller, const OptionRow *rows, const mxArray *
     int count = 0;
     while (rows[count].name) names[count] = rows[count].name, ++count;
     readOptions(caller, names, count, arguments, nargs, before, given);
-    std::string required, found;
-    int missing = 0;
-    for (int o = 0; o < count; ++o) {
-        if (given[o]) found += (found.empty() ? "only '" : ", '") + std::string(names[o]) + "'";
-        if (rows[o].presence != OPTION_REQUIRED) continue;
-        required += (required.empty() ? "'" : " and '") + std::string(names[o]) + "'";
-        if (!given[o]) ++missing;
-    }
-    if (missing > 0)
+    bool missing = false;
+    for (int o = 0; o < count; ++o) missing = missing || (rows[o].presence == OPTION_REQUIRED && !given[o]);
+    if (missing) {
+        std::string required, found;
+        for (int o = 0; o < count; ++o) {
+            if (given[o]) found += (found.empty() ? "only '" : ", '") + std::string(names[o]) + "'";
+            if (rows[o].presence == OPTION_REQUIRED)
+                required += (required.empty() ? "'" : " and '") + std::string(names[o]) + "'";
+        }
         refuse("missingOption", caller, "the options %s are required; received %s.", required.c_str(),
                found.empty() ? "no options" : found.c_str());
+    }
     for (int o = 0; o < count; ++o) {
         OptionValue &v = out[o];
         v.given = given[o];

@@ -54,7 +54,12 @@ void takeRings(const char *caller, const Rings &given, bool batch, RelaxRun &run
     for (size_t k = 0; k < run.rings; ++k) {
         const double *data[4];
         try {
-            ringData(caller, given, one ? 0 : k, data);
+            if (one) {
+                const Ring r = checkRingAt(caller, given.given, 0);
+                for (int c = 0; c < 4; ++c) data[c] = r.data[c], run.given[c] = r.field[c];
+            } else {
+                ringData(caller, given, k, data);
+            }
         } catch (const Refusal &r) {
             if (!batch) throw;
             for (size_t j = k; j < (one ? run.rings : k + 1); ++j) refusal[j] = r;
@@ -68,36 +73,89 @@ void takeRings(const char *caller, const Rings &given, bool batch, RelaxRun &run
     }
 }
 
-// Every ring's coefficient set into the run, packed: one column for all when one set without
-// a column per ring serves every ring, else a column per ring. A set that fails its checks
-// fails its rings alone in a batch.
+// Room for the positions and forces of `rings` rings, zero.
+void allocateRings(RelaxRun &run, size_t rings)
+{
+    double *all = run.one;
+    if (rings > 1) {
+        run.heap.assign(2 * RELAX_STRIDE * rings, 0.0);
+        all = run.heap.data();
+    } else {
+        memset(run.one, 0, sizeof run.one);
+    }
+    run.positions = all;
+    run.forces = all + RELAX_STRIDE * (rings > 1 ? rings : 1);
+}
+
+// The expanded scalars of a checked set kept in the run's storage (which has room for
+// them), so that the set's parameters may point there after the check's scratch is gone.
+void keepExpansions(const Coefficients &c, RelaxRun &run, const double *kept[COEFFICIENTS])
+{
+    for (int k = 0; k < COEFFICIENTS; ++k) {
+        kept[k] = nullptr;
+        if (c.values[k] != c.expanded[k]) continue;
+        const size_t at = run.storage.size();
+        run.storage.insert(run.storage.end(), c.expanded[k], c.expanded[k] + RING_NODES);
+        kept[k] = &run.storage[at];
+    }
+}
+
+// Room for the expanded scalars of `sets` coefficient sets when `first` has any (of one set,
+// as many as it has; of many, as many as any set may have), reserved so that what is kept
+// there never moves; none (no block taken) when it has none.
+void reserveExpansions(RelaxRun &run, size_t sets, const Coefficients &first)
+{
+    size_t each = 0;
+    for (int k = 0; k < COEFFICIENTS; ++k) each += first.values[k] == first.expanded[k] ? 1 : 0;
+    if (each > 0) run.storage.reserve((sets == 1 ? each : sets * COEFFICIENTS) * RING_NODES);
+}
+
+// Every ring's coefficient set: one for all when one set without a column per ring serves
+// every ring, else one per ring, each pointing into the values given. A set that fails its
+// checks fails its rings alone in a batch.
 void takeSets(const char *caller, const mxArray *coef, bool batch, RelaxRun &run,
               std::vector<Refusal> &refusal)
 {
-    const bool array = mxIsStruct(coef) && mxGetNumberOfElements(coef) != 1;
     Coefficients c;
-    Refusal failure;
-    if (!array) {
+    const double *kept[COEFFICIENTS];
+    const auto fail = [&](const Refusal &r, size_t first, size_t last) {
+        if (!batch) throw r;
+        for (size_t j = first; j < last; ++j)
+            if (refusal[j].identifier.empty()) refusal[j] = r;
+    };
+    if (!mxIsStruct(coef) || mxGetNumberOfElements(coef) == 1) {
         try {
             checkCoefficientStruct(caller, coef, c, run.rings);
         } catch (const Refusal &r) {
-            if (!batch) throw;
-            failure = r;
+            fail(r, 0, run.rings);
+            run.sets.assign(1, RingParameters());
+            return;
         }
+        reserveExpansions(run, 1, c);
+        keepExpansions(c, run, kept);
+        const size_t count = perRing(c) ? run.rings : 1;
+        run.sets.clear();
+        for (size_t k = 0; k < count; ++k) run.sets.push_back(parametersFor(c, k, kept));
+        return;
     }
-    const bool shared = !array && (!failure.identifier.empty() || !perRing(c));
-    run.coef.assign((shared ? 1 : run.rings) * PACKED_COEFFICIENTS, 0.0);
-    for (size_t k = 0; k < (shared ? 1 : run.rings); ++k) {
-        Refusal r = failure;
-        if (array) try {
-                checkCoefficientStructAt(caller, coef, k, c);
-            } catch (const Refusal &refused) {
-                r = refused;
-            }
-        if (r.identifier.empty())
-            packCoefficients(c, k, &run.coef[k * PACKED_COEFFICIENTS]);
-        for (size_t j = shared ? 0 : k; j < (shared ? run.rings : k + 1); ++j)
-            if (!r.identifier.empty() && refusal[j].identifier.empty()) refusal[j] = r;
+    run.sets.assign(run.rings, RingParameters());
+    SetFields fields;
+    try {
+        fields = setFieldsOf(caller, coef);
+    } catch (const Refusal &r) {
+        fail(r, 0, run.rings);
+        return;
+    }
+    for (size_t k = 0; k < run.rings; ++k) {
+        try {
+            checkCoefficientStructAt(caller, coef, k, fields, c);
+        } catch (const Refusal &r) {
+            fail(r, k, k + 1);
+            continue;
+        }
+        if (run.storage.capacity() == 0) reserveExpansions(run, run.rings, c);  // nothing kept yet
+        keepExpansions(c, run, kept);
+        run.sets[k] = parametersFor(c, 0, kept);
     }
 }
 
@@ -113,7 +171,8 @@ void hashInto(uint64_t &h, const double *p, size_t n)
     }
 }
 
-uint64_t runHash(const RelaxRun &run)
+// The hash of a run whose sets are packed in `coef` (`columns` columns).
+uint64_t runHash(const RelaxRun &run, const double *coef, size_t columns)
 {
     uint64_t h = 0xcbf29ce484222325ull;
     for (size_t k = 0; k < run.rings; ++k) {
@@ -121,7 +180,7 @@ uint64_t runHash(const RelaxRun &run)
         hashInto(h, &run.forces[k * RELAX_STRIDE], POSITIONS);
     }
     hashInto(h, reinterpret_cast<const double *>(run.runs.data()), run.runs.size() * DESCENT_DOUBLES);
-    hashInto(h, run.coef.data(), run.coef.size());
+    hashInto(h, coef, columns * PACKED_COEFFICIENTS);
     hashInto(h, run.failed.data(), run.failed.size());
     const double rest[3] = {run.threads, static_cast<double>(run.form), run.single ? 1.0 : 0.0};
     hashInto(h, rest, 3);
@@ -146,7 +205,7 @@ const double *runField(const char *caller, const mxArray *run, const char *name,
 
 }  // namespace
 
-RelaxRun startRelax(const char *caller, int nrhs, const mxArray *const prhs[])
+void startRelax(RelaxRun &run, const char *caller, int nrhs, const mxArray *const prhs[])
 {
     if (nrhs < 2)
         refuse("argumentCount", caller,
@@ -161,12 +220,10 @@ RelaxRun startRelax(const char *caller, int nrhs, const mxArray *const prhs[])
                "the coefficients must be a struct array of the 18 names (see ringmech.coefficients); "
                "received %s.",
                received(coef).c_str());
-    RelaxRun run;
     run.form = given.form;
     run.single = !batch;
     run.rings = batch ? batchCount(caller, given.count, mxGetNumberOfElements(coef)) : 1;
-    run.positions.assign(run.rings * RELAX_STRIDE, 0.0);
-    run.forces.assign(run.rings * RELAX_STRIDE, 0.0);
+    allocateRings(run, run.rings);
     run.failed.assign(run.rings, 0.0);
     std::vector<Refusal> refusal(run.rings);
     // One ring: its checks in the order they have always run, the options last; a batch reads
@@ -186,7 +243,6 @@ RelaxRun startRelax(const char *caller, int nrhs, const mxArray *const prhs[])
             run.runs[k] = failedRun();
             run.refusals.push_back(refusal[k]);
         }
-    return run;
 }
 
 bool isRelaxRun(int nrhs, const mxArray *const prhs[])
@@ -195,12 +251,11 @@ bool isRelaxRun(int nrhs, const mxArray *const prhs[])
            mxGetFieldNumber(prhs[0], "check") >= 0 && mxGetFieldNumber(prhs[0], "state") >= 0;
 }
 
-RelaxRun resumeRelax(const char *caller, const mxArray *given, const mxArray *rings)
+void resumeRelax(RelaxRun &run, const char *caller, const mxArray *given, const mxArray *rings)
 {
     const mxArray *s = mxGetField(given, 0, "state"), *coef = mxGetField(given, 0, "coef");
     if (mxGetNumberOfFields(given) != RUN_FIELD_COUNT || !s || !isRealDouble(s) || !coef || !isRealDouble(coef))
         badRun(caller);
-    RelaxRun run;
     const size_t n = mxGetN(s), sets = mxGetN(coef);
     run.rings = n;
     if (n == 0 || (sets != 1 && sets != n)) badRun(caller);
@@ -217,22 +272,22 @@ RelaxRun resumeRelax(const char *caller, const mxArray *given, const mxArray *ri
     if (!(form == RINGS_ONE || form == RINGS_SET || form == RINGS_ARRAY)) badRun(caller);
     run.form = static_cast<RingForm>(static_cast<int>(form));
     run.single = scalars[2][0] != 0.0;
-    run.positions.assign(n * RELAX_STRIDE, 0.0);
-    run.forces.assign(n * RELAX_STRIDE, 0.0);
+    allocateRings(run, n);
     for (size_t k = 0; k < n; ++k) {
         memcpy(&run.positions[k * RELAX_STRIDE], positions + k * POSITIONS, POSITIONS * sizeof(double));
         memcpy(&run.forces[k * RELAX_STRIDE], forces + k * POSITIONS, POSITIONS * sizeof(double));
     }
     run.runs.resize(n);
     memcpy(run.runs.data(), state, n * sizeof(Descent));
-    run.coef.assign(packed, packed + sets * PACKED_COEFFICIENTS);
+    run.storage.assign(packed, packed + sets * PACKED_COEFFICIENTS);
+    for (size_t j = 0; j < sets; ++j) run.sets.push_back(unpackedCoefficients(&run.storage[j * PACKED_COEFFICIENTS]));
     run.failed.assign(failed, failed + n);
     run.failures = mxGetField(given, 0, "failures");
     size_t count = 0;
     for (double f : run.failed) count += f != 0.0 ? 1 : 0;
     if (!run.failures || !mxIsStruct(run.failures) || mxGetNumberOfElements(run.failures) != count)
         badRun(caller);
-    const uint64_t h = runHash(run);
+    const uint64_t h = runHash(run, packed, sets);
     if (static_cast<double>(h >> 32) != scalars[3][0] || static_cast<double>(h & 0xffffffffu) != scalars[3][1])
         badRun(caller);
     for (const Descent &d : run.runs)
@@ -246,11 +301,13 @@ RelaxRun resumeRelax(const char *caller, const mxArray *given, const mxArray *ri
     if (run.form != RINGS_ARRAY) try {
             const Rings r = ringsOf(caller, rings, false);
             if (r.form != run.form || (r.form == RINGS_SET && r.count != n)) badRun(caller);
-            if (r.form == RINGS_ONE) checkRing(caller, rings);
+            if (r.form == RINGS_ONE) {
+                const Ring one = checkRing(caller, rings);
+                for (int c = 0; c < 4; ++c) run.given[c] = one.field[c];
+            }
         } catch (const Refusal &) {
             badRun(caller);
         }
-    return run;
 }
 
 bool relaxRunning(const RelaxRun &run)
@@ -269,8 +326,7 @@ void sliceRelax(RelaxRun &run, std::vector<DescentTrace> &traces)
         double *p = &run.positions[k * RELAX_STRIDE], *f = &run.forces[k * RELAX_STRIDE];
         const RingState state = {p, p + RING_NODES, p + 2 * RING_NODES, p + 3 * RING_NODES};
         const RingForces view = {f, f + RING_NODES, f + 2 * RING_NODES, f + 3 * RING_NODES, nullptr};
-        const double *column = &run.coef[(run.coef.size() == PACKED_COEFFICIENTS ? 0 : k) * PACKED_COEFFICIENTS];
-        work.push_back({state, unpackedCoefficients(column), view, run.runs[k], 0.0, &traces[k], 0});
+        work.push_back({state, run.sets[run.sets.size() == 1 ? 0 : k], view, run.runs[k], 0.0, &traces[k], 0});
         worked.push_back(k);
     }
     if (work.empty()) return;
@@ -302,13 +358,15 @@ mxArray *runStruct(const RelaxRun &run)
     setField(s, "positions", positions);
     setField(s, "forces", forces);
     setField(s, "state", matrixOf(reinterpret_cast<const double *>(run.runs.data()), DESCENT_DOUBLES, n));
-    setField(s, "coef", matrixOf(run.coef.data(), PACKED_COEFFICIENTS, run.coef.size() / PACKED_COEFFICIENTS));
+    mxArray *coef = newMatrix(PACKED_COEFFICIENTS, run.sets.size());
+    for (size_t j = 0; j < run.sets.size(); ++j) packParameters(run.sets[j], mxGetPr(coef) + j * PACKED_COEFFICIENTS);
+    setField(s, "coef", coef);
     setField(s, "failed", matrixOf(run.failed.data(), 1, n));
     setField(s, "failures", failuresOf(run));
     setField(s, "threads", newScalar(run.threads));
     setField(s, "form", newScalar(static_cast<double>(run.form)));
     setField(s, "single", newScalar(run.single ? 1.0 : 0.0));
-    const uint64_t h = runHash(run);
+    const uint64_t h = runHash(run, mxGetPr(coef), run.sets.size());
     const double check[2] = {static_cast<double>(h >> 32), static_cast<double>(h & 0xffffffffu)};
     setField(s, "check", matrixOf(check, 1, 2));
     return s;

@@ -17,31 +17,45 @@
 
 namespace layer {
 
+// A ring's coordinates (or forces) in the run: 64 bytes apart from the next ring's, so that
+// threads moving neighbouring rings share no cache line.
+enum { RELAX_STRIDE = 4 * RING_NODES + 8 };
+
 struct RelaxRun {
     RingForm form = RINGS_ONE;   // of the rings given
     bool single = false;         // one ring under one set: its report is one struct
     size_t rings = 0;
     double threads = 1.0;
-    std::vector<double> positions, forces;  // RELAX_STRIDE doubles per ring: ax, ay, bx, by
+    double *positions = nullptr;  // RELAX_STRIDE doubles per ring: ax, ay, bx, by
+    double *forces = nullptr;     // the same, zero until a ring is evaluated
     std::vector<Descent> runs;
-    std::vector<double> coef;    // PACKED_COEFFICIENTS per set: one, or one per ring
+    std::vector<RingParameters> sets;  // ring k runs under sets[0] (one for all) or sets[k]
+    std::vector<double> storage;       // what `sets` points to that is the run's own: a run's
+                                       // packed sets handed back, or scalars expanded
     std::vector<double> failed;  // per ring: 1 when its ring or set failed its checks
+    const mxArray *given[4] = {};       // one ring: its ax, ay, bx, by as given
     const mxArray *failures = nullptr;  // a run handed back: its refusals of those rings
     std::vector<Refusal> refusals;      // a first call: the same
+
+    // Where positions and forces are: a batch's on the heap, one ring's here. A large block
+    // from the heap would make the host's many small ones slower for the rest of the call.
+    std::vector<double> heap;
+    double one[2 * RELAX_STRIDE];
+
+    RelaxRun() = default;
+    RelaxRun(const RelaxRun &) = delete;
+    RelaxRun &operator=(const RelaxRun &) = delete;
 };
-// A ring's coordinates (or forces) in the run: 64 bytes apart from the next ring's, so that
-// threads moving neighbouring rings share no cache line.
-enum { RELAX_STRIDE = 4 * RING_NODES + 8 };
 
 // The run of a first call, ringmech.relax(ring, coef, name, value, ...): the rings, the sets
 // and the options checked. In a batch a ring whose ring or set fails its checks fails alone:
 // `refusals` holds its refusal, in the order of the rings.
-RelaxRun startRelax(const char *caller, int nrhs, const mxArray *const prhs[]);
+void startRelax(RelaxRun &run, const char *caller, int nrhs, const mxArray *const prhs[]);
 // Whether the arguments are a run handed back: (run, rings).
 bool isRelaxRun(int nrhs, const mxArray *const prhs[]);
 // A run handed back with the rings of its first call, refused (badRun) unless it is as the
 // last slice returned it and the rings are of its form and count.
-RelaxRun resumeRelax(const char *caller, const mxArray *run, const mxArray *rings);
+void resumeRelax(RelaxRun &run, const char *caller, const mxArray *given, const mxArray *rings);
 
 // The next slice of every ring still running, on the run's threads: traces[k] receives ring
 // k's records of the slice. The slice ends after a bounded number of steps (about a tenth of

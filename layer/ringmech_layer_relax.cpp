@@ -1,6 +1,6 @@
 // ringmech_layer_relax: the compiled body of ringmech.relax, for one ring and for many.
-//   [ring, info, run, failure] = ringmech_layer_relax(ring, coef, name, value, ...)
-//   [ring, info, run, failure] = ringmech_layer_relax(run, ring)
+//   [ring, info, run] = ringmech_layer_relax(ring, coef, name, value, ...)
+//   [ring, info, run] = ringmech_layer_relax(run, ring)
 // ring is one ring, a ring set (a struct whose fields are 80 x N, a ring per column) or a
 // struct array of rings; coef one coefficient set, one whose values may hold a column per
 // ring, or a struct array of sets (relax_run.h). A run goes in slices of a bounded number of
@@ -11,7 +11,8 @@
 //   - else run is a struct of `report`, the report of every ring one column each
 //     (relaxReportRows), and ring the relaxed ring set for a ring set, or a struct of the
 //     rings' ax, ay, bx, by, 80 x N each, for the .m file to put into its rings.
-// failure is [] or the refusal of the call.
+// When the call is refused, ring and info are [] and run the refusal (a struct of message
+// and identifier): the run's place, so that the end of one ring's run is run [] alone.
 #include <math.h>
 #include <string.h>
 
@@ -36,11 +37,10 @@ const char *const CALLER = "ringmech.relax";
 RING_ENTRY_POSITIONS(ringmech_layer_relax)
 
 // The coordinates of every ring, c = 0..3: ax, ay, bx, by; one ring's shaped like its own.
-void coordinatesOf(const RelaxRun &run, const mxArray *rings, mxArray *coordinates[4])
+void coordinatesOf(const RelaxRun &run, mxArray *coordinates[4])
 {
-    static const char *const names[] = {"ax", "ay", "bx", "by"};
     for (int c = 0; c < 4; ++c) {
-        const mxArray *like = run.single ? mxGetField(rings, 0, names[c]) : nullptr;
+        const mxArray *like = run.single ? run.given[c] : nullptr;
         coordinates[c] = like ? newMatrix(mxGetM(like), mxGetN(like)) : newMatrix(RING_NODES, run.rings);
         for (size_t k = 0; k < run.rings; ++k)
             memcpy(mxGetPr(coordinates[c]) + k * RING_NODES, ringCoordinates(run, k, c),
@@ -52,7 +52,7 @@ void coordinatesOf(const RelaxRun &run, const mxArray *rings, mxArray *coordinat
 mxArray *ringsOut(const RelaxRun &run, const mxArray *rings)
 {
     mxArray *coordinates[4];
-    coordinatesOf(run, rings, coordinates);
+    coordinatesOf(run, coordinates);
     if (run.form != RINGS_ARRAY && (run.single || run.form == RINGS_SET)) return ringLike(rings, coordinates);
     static const char *const names[] = {"ax", "ay", "bx", "by"};
     mxArray *plain = newStruct(names, 4);
@@ -61,9 +61,9 @@ mxArray *ringsOut(const RelaxRun &run, const mxArray *rings)
 }
 
 // The report of a run of one ring: the forces shaped like the ring's ax.
-mxArray *singleReport(const RelaxRun &run, const mxArray *rings)
+mxArray *singleReport(const RelaxRun &run)
 {
-    const mxArray *ax = mxGetField(rings, 0, "ax");
+    const mxArray *ax = run.given[0];
     mxArray *f[4];
     for (int c = 0; c < 4; ++c) f[c] = matrixOf(ringForces(run, 0, c), mxGetM(ax), mxGetN(ax));
     return relaxReport(run.runs[0], f);
@@ -75,7 +75,11 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
 {
     runEntry(nlhs, plhs, OUT_COUNT, [&](mxArray **out) {
         const bool resumed = isRelaxRun(nrhs, prhs);
-        RelaxRun run = resumed ? resumeRelax(CALLER, prhs[0], prhs[1]) : startRelax(CALLER, nrhs, prhs);
+        RelaxRun run;
+        if (resumed)
+            resumeRelax(run, CALLER, prhs[0], prhs[1]);
+        else
+            startRelax(run, CALLER, nrhs, prhs);
         const mxArray *rings = resumed ? prhs[1] : prhs[0];
         std::vector<DescentTrace> traces(run.rings);
         sliceRelax(run, traces);
@@ -86,25 +90,22 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
             for (const DescentTrace &t : traces) slice.push_back(&t);
             trace = traceStruct(slice.data(), slice.size(), run.runs[0].recordRings != 0.0, !run.single);
         }
-        out[OUT_ring] = newEmpty();
-        out[OUT_info] = newEmpty();
-        out[OUT_run] = newEmpty();
         if (relaxRunning(run)) {
             static const char *const traceName[] = {"trace"};
-            if (trace) {
-                out[OUT_info] = newStruct(traceName, 1);
-                setField(out[OUT_info], "trace", trace);
-            }
+            out[OUT_ring] = newEmpty();
+            out[OUT_info] = trace ? newStruct(traceName, 1) : newEmpty();
+            if (trace) setField(out[OUT_info], "trace", trace);
             out[OUT_run] = runStruct(run);
             return;
         }
         out[OUT_ring] = ringsOut(run, rings);
         if (run.single) {
-            out[OUT_info] = singleReport(run, rings);
+            out[OUT_info] = singleReport(run);
             if (trace) mxSetField(out[OUT_info], 0, "trace", trace);
-            return;
+            return;  // run: [] (runEntry)
         }
         static const char *const reportName[] = {"report"};
+        out[OUT_info] = newEmpty();
         out[OUT_run] = newStruct(reportName, 1);
         setField(out[OUT_run], "report", relaxReportRows(run, trace));
     });

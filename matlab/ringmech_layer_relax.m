@@ -1,15 +1,15 @@
 function varargout = ringmech_layer_relax(varargin)
 %ringmech_layer_relax  The compiled body of ringmech.relax, which the layer calls.
-%   [ring, info, run, failure] = ringmech_layer_relax(ring, coef, name, value, ...)
+%   [ring, info, run] = ringmech_layer_relax(ring, coef, name, value, ...)
 %   takes the arguments of ringmech.relax (one ring, a ring set or a struct array of
 %   rings; one coefficient set or a struct array of sets), checks them and relaxes the
 %   rings in compiled code, in slices of a bounded number of steps. While the run goes
 %   on, run is the unfinished run, handed back for the next slice with
-%   [ring, info, run, failure] = ringmech_layer_relax(run, ring), and info holds the
-%   slice's trace. When it has ended, ring is the relaxed ring (or rings) and info the
-%   report of one ring, or run.report the report of a batch, one column per ring.
-%   failure is [] or a refusal (a struct with fields message and identifier, which
-%   ringmech.relax raises with error(failure)). Call ringmech.relax.
+%   [ring, info, run] = ringmech_layer_relax(run, ring), and info holds the slice's
+%   trace. When it has ended, ring is the relaxed ring (or rings) and run is [] with info
+%   the report of one ring, or run.report the report of a batch, one column per ring.
+%   A refused call gives run a refusal (a struct with fields message and identifier,
+%   which ringmech.relax raises with error(run)). Call ringmech.relax.
 %
 %   Example:
 %     help ringmech.relax

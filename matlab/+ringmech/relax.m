@@ -115,15 +115,14 @@ function [ring, info, varargout] = relax(varargin)
 if nargout > 2
   ringmech.internal.outputs('ringmech.relax', 2, nargout);
 end
-[ring, info, run, failure] = ringmech_layer_relax(varargin{:});
-if isempty(run)
-  if isempty(failure)   % one ring, relaxed in one slice
-    return;
-  end
-  % Refused: once more if strings were the cause.
-  [ring, info, run, failure] = ringmech.internal.retry(@ringmech_layer_relax, failure, varargin);
-  if ~isempty(failure)
-    error(failure);
+[ring, info, run] = ringmech_layer_relax(varargin{:});
+if isempty(run)   % one ring, relaxed in one slice
+  return;
+end
+if isfield(run, 'identifier')   % refused: once more if strings were the cause
+  [ring, info, run] = ringmech.internal.retry(@ringmech_layer_relax, run, varargin);
+  if isfield(run, 'identifier')
+    error(run);
   end
   if isempty(run)
     return;

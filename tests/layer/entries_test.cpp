@@ -142,7 +142,7 @@ TEST(LayerEntries, GiveTheModelsResultsOnCopies)
 
     std::vector<Array> call = args;
     for (const Array &a : options({{"StepLength", 1e-3}, {"Steps", 500}, {"Halvings", 2}})) call.push_back(a);
-    const CallResult r = plugin("ringmech_layer_relax").call(4, call);
+    const CallResult r = plugin("ringmech_layer_relax").call(3, call);
     ASSERT_TRUE(r.ok) << r.message;
     ASSERT_EQ(r.results[0].arrayClass(), ArrayClass::Struct) << "a run of 500 steps ends in its first slice";
     EXPECT_EQ(r.results[2].size(), 0u) << "no run goes on";
@@ -165,12 +165,12 @@ TEST(LayerEntries, GiveTheModelsResultsOnCopies)
 CallResult relaxInSlices(const std::vector<Array> &call, const Array &rings, int *slices,
                          std::vector<double> *recorded)
 {
-    CallResult r = plugin("ringmech_layer_relax").call(4, call);
+    CallResult r = plugin("ringmech_layer_relax").call(3, call);
     *slices = 1;
     while (r.ok && r.results[2].field("state")) {
         if (recorded && r.results[1].arrayClass() == ArrayClass::Struct)
             for (double s : r.results[1].field("trace").field("step").values()) recorded->push_back(s);
-        r = plugin("ringmech_layer_relax").call(4, {r.results[2], rings});
+        r = plugin("ringmech_layer_relax").call(3, {r.results[2], rings});
         ++*slices;
     }
     return r;
@@ -191,7 +191,7 @@ TEST(LayerEntries, GoOnFromSliceToSlice)
     std::vector<double> recorded;
     const CallResult r = relaxInSlices(call, call[0], &slices, &recorded);
     ASSERT_TRUE(r.ok) << r.message;
-    ASSERT_EQ(r.results[0].arrayClass(), ArrayClass::Struct) << r.results[3].field("message").textValue();
+    ASSERT_EQ(r.results[0].arrayClass(), ArrayClass::Struct) << r.results[2].field("message").textValue();
     for (double s : r.results[1].field("trace").field("step").values()) recorded.push_back(s);
     EXPECT_EQ(slices, 3);
     EXPECT_EQ(recorded, (std::vector<double>{50000, 100000, 150000}));
@@ -217,7 +217,7 @@ TEST(LayerEntries, RefuseARunThatComesBackChanged)
     c.bRadiusMax[0] = c.aRadiusMax[0] = INFINITY;
     std::vector<Array> call = {ringStruct(ring), coefficientStruct(c)};
     for (const Array &a : options({{"StepLength", 1e-3}, {"Steps", 100000}})) call.push_back(a);
-    const CallResult first = plugin("ringmech_layer_relax").call(4, call);
+    const CallResult first = plugin("ringmech_layer_relax").call(3, call);
     ASSERT_TRUE(first.ok && first.results[2].field("state")) << "the run goes on";
     const Array run = first.results[2];
     // The run with field `name` set to value (an empty Array: unset), or without it.
@@ -249,12 +249,12 @@ TEST(LayerEntries, RefuseARunThatComesBackChanged)
         {"no ring", run, Array::scalar(1.0)},
     };
     for (const auto &k : cases) {
-        const CallResult r = plugin("ringmech_layer_relax").call(4, {k.run, k.rings});
+        const CallResult r = plugin("ringmech_layer_relax").call(3, {k.run, k.rings});
         ASSERT_TRUE(r.ok) << k.what << ": " << r.message;
-        EXPECT_EQ(r.results[3].field("identifier").textValue(), "ringmech:badRun") << k.what;
+        EXPECT_EQ(r.results[2].field("identifier").textValue(), "ringmech:badRun") << k.what;
     }
-    const CallResult same = plugin("ringmech_layer_relax").call(4, {run, call[0]});
-    EXPECT_TRUE(same.ok && same.results[3].size() == 0u) << "the run as returned goes on";
+    const CallResult same = plugin("ringmech_layer_relax").call(3, {run, call[0]});
+    EXPECT_TRUE(same.ok && !same.results[2].field("identifier")) << "the run as returned goes on";
 }
 
 // Halvings can take the step length down to zero (below the smallest double) before a slice
@@ -270,7 +270,7 @@ TEST(LayerEntries, GoOnWhenHalvingsTookTheStepLengthToZero)
     int slices = 0;
     const CallResult r = relaxInSlices(call, call[0], &slices, nullptr);
     ASSERT_TRUE(r.ok) << r.message;
-    ASSERT_EQ(r.results[0].arrayClass(), ArrayClass::Struct) << r.results[3].field("message").textValue();
+    ASSERT_EQ(r.results[0].arrayClass(), ArrayClass::Struct) << r.results[2].field("message").textValue();
     EXPECT_EQ(slices, 2);
     const Array info = r.results[1];
     EXPECT_EQ(info.field("stop").textValue(), "nonfinite");

@@ -335,13 +335,13 @@ end
 % An unfinished run of `given` under coef handed back to the compiled entry with `rings`,
 % element k of its field `name` set to value first, the refusal raised as the layer does.
 function resumed(given, coef, rings, name, k, value)
-[~, ~, run, failure] = ringmech_layer_relax(given, coef, 'StepLength', 1e-7, 'Steps', 70000);
-if ~isempty(failure) || ~isfield(run, 'state')
+[~, ~, run] = ringmech_layer_relax(given, coef, 'StepLength', 1e-7, 'Steps', 70000);
+if ~isfield(run, 'state')
   error('test_layer_errors:failed', 'the run ended in its first slice');
 end
 run.(name)(k) = value;
-[~, ~, ~, failure] = ringmech_layer_relax(run, rings);
-if ~isempty(failure)
+[~, ~, failure] = ringmech_layer_relax(run, rings);
+if isfield(failure, 'identifier')
   error(failure);
 end
 end

@@ -17,9 +17,9 @@ while isfield(run, 'state')   % an unfinished run: its next slice
   if isstruct(info)
     traces{end + 1} = info.trace;   %#ok<AGROW>
   end
-  [ring, info, run, failure] = ringmech_layer_relax(run, arguments{1});
-  if ~isempty(failure)
-    error(failure);
+  [ring, info, run] = ringmech_layer_relax(run, arguments{1});
+  if isfield(run, 'identifier')
+    error(run);
   end
 end
 if isempty(run)   % one ring
