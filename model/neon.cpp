@@ -9,7 +9,9 @@
 namespace ringkernel {
 namespace neon {
 #include "lanes_neon.h"
-#include "lane_kernel.h"
+#include "lane_kernel.inc"
 }  // namespace neon
 }  // namespace ringkernel
+#else
+RING_VARIANT_NOT_BUILT(neon)
 #endif

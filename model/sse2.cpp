@@ -9,7 +9,9 @@
 namespace ringkernel {
 namespace sse2 {
 #include "lanes_sse2.h"
-#include "lane_kernel.h"
+#include "lane_kernel.inc"
 }  // namespace sse2
 }  // namespace ringkernel
+#else
+RING_VARIANT_NOT_BUILT(sse2)
 #endif
