@@ -52,13 +52,23 @@ inline V shiftIn(V before, V v)
     return _mm512_castsi512_pd(_mm512_alignr_epi64(_mm512_castpd_si512(v.v), _mm512_castpd_si512(before.v), 7));
 }
 
-// Two gathers: each lane's pair j at doubles 2j and 2j + 1 of the table.
+// Each lane's pair j by a load of its own: the byte offsets 16 j stored once, the pairs of
+// the even lanes and of the odd lanes assembled, then split into the high and low parts.
+inline __m256d pairsOf(const char *base, const long long *offset, int first)
+{
+    const __m128d low = _mm_load_pd(reinterpret_cast<const double *>(base + offset[first]));
+    const __m128d high = _mm_load_pd(reinterpret_cast<const double *>(base + offset[first + 2]));
+    return _mm256_insertf128_pd(_mm256_castpd128_pd256(low), high, 1);
+}
 inline void lookup(V t, const double (*table)[2], V &h, V &l)
 {
-    const __m512i twice = _mm512_slli_epi64(_mm512_and_si512(_mm512_castpd_si512(t.v), _mm512_set1_epi64(63)), 1);
-    const double *first = table[0];
-    h = _mm512_i64gather_pd(twice, first, 8);
-    l = _mm512_i64gather_pd(twice, first + 1, 8);
+    alignas(64) long long offset[LANES];
+    _mm512_store_si512(offset, _mm512_and_si512(_mm512_slli_epi64(_mm512_castpd_si512(t.v), 4), _mm512_set1_epi64(63 << 4)));
+    const char *base = reinterpret_cast<const char *>(table);
+    const __m512d even = _mm512_insertf64x4(_mm512_castpd256_pd512(pairsOf(base, offset, 0)), pairsOf(base, offset, 4), 1);
+    const __m512d odd = _mm512_insertf64x4(_mm512_castpd256_pd512(pairsOf(base, offset, 1)), pairsOf(base, offset, 5), 1);
+    h = _mm512_unpacklo_pd(even, odd);
+    l = _mm512_unpackhi_pd(even, odd);
 }
 // As the AVX2 lanes form them: m1 = floor(k/128) from the low halves, 2^m1 by its exponent
 // field, and 2^m2 = 2^m1 times 2 when m = floor(k/64) is odd (bit 6 of k moved to the
