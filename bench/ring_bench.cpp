@@ -75,8 +75,9 @@ void RelaxStep(benchmark::State &state, RingKernel kernel, const BenchRing &star
 }
 
 // relaxRings on N rings, the three bench rings in turn, each for `steps` accepted steps from
-// its start (restored before each iteration): per ring-step in the counters.
-void RelaxBatch(benchmark::State &state, RingKernel kernel)
+// its start (restored before each iteration): per ring-step in the counters. With `each`,
+// the same rings one relaxRing call each, for comparison.
+void RelaxBatch(benchmark::State &state, RingKernel kernel, bool each)
 {
     const int count = static_cast<int>(state.range(0));
     const double steps = count >= 64 ? 200 : 1000;
@@ -96,7 +97,13 @@ void RelaxBatch(benchmark::State &state, RingKernel kernel)
                           rings[k].arrays[c].begin());
             energy[k] = INF;
         }
-        relaxRingsWith(kernel, batch.data(), count);
+        if (each) {
+            for (const RingRelaxation &r : batch)
+                relaxRingWith(kernel, r.state, r.parameters, r.stepLength, r.stepCount, r.energy, r.forces,
+                              r.accepted, r.acceptedSteps);
+        } else {
+            relaxRingsWith(kernel, batch.data(), count);
+        }
         for (int k = 0; k < count; ++k)
             if (accepted[k] != 1.0) state.SkipWithError("a step was rejected");
         benchmark::ClobberMemory();
@@ -267,9 +274,11 @@ void registerAll()
     for (int k = 0; k < RING_KERNEL_COUNT; ++k) {
         const RingKernel kernel = static_cast<RingKernel>(k);
         if (!ringKernelAvailable(kernel)) continue;  // built for another target or CPU
-        benchmark::RegisterBenchmark(("relaxRings_per_ring_step/" + std::string(ringKernelName(kernel))).c_str(),
-                                     RelaxBatch, kernel)
-            ->ArgName("rings")->Arg(1)->Arg(4)->Arg(8)->Arg(64)->Arg(1000)->Unit(benchmark::kMicrosecond);
+        for (bool each : {false, true})
+            benchmark::RegisterBenchmark(
+                ((each ? "relaxRing_each_per_ring_step/" : "relaxRings_per_ring_step/") + std::string(ringKernelName(kernel))).c_str(),
+                RelaxBatch, kernel, each)
+                ->ArgName("rings")->Arg(1)->Arg(4)->Arg(8)->Arg(64)->Arg(1000)->Unit(benchmark::kMicrosecond);
     }
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     for (int k = 0; k < RING_KERNEL_COUNT; ++k) {
