@@ -74,6 +74,8 @@ bool ringKernelAvailable(RingKernel kernel)
     return true;
 }
 
+bool ringKernelBatchFaster(RingKernel kernel) { return kernel == RING_KERNEL_AVX512; }
+
 // ---- The operations through one variant -----------------------------------------------------
 
 void evaluateRingWith(RingKernel kernel, const RingState &state, const RingParameters &parameters,

@@ -256,6 +256,10 @@ const char *ringKernelName(RingKernel kernel);  // "reference", "scalar", ... as
 bool ringKernelAvailable(RingKernel kernel);     // built for this target and runs on this CPU
 RingKernel ringKernelChosen();                   // the variant the operations above run
 RingKernel ringKernelWidest();                   // the widest this CPU runs, whatever is asked
+// Whether relaxRings with this variant relaxes many rings faster than one relaxRing call per
+// ring, by enough to pay for handing its rings over in batches: for the AVX-512 lanes alone
+// (measured 1.25-1.28 times one call per ring; the AVX2 lanes 1.04: doc/performance.md).
+bool ringKernelBatchFaster(RingKernel kernel);
 
 // The variant a setting of RINGMECH_KERNEL asks for: the lane variant it names, where that
 // is available, else `widest`. A null or empty setting asks for nothing. When a setting is
