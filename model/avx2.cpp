@@ -15,6 +15,4 @@ namespace avx2 {
 }  // namespace avx2
 }  // namespace ringkernel
 RING_AVX2_END
-#else
-RING_VARIANT_NOT_BUILT(avx2)
 #endif

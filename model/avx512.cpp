@@ -16,6 +16,4 @@ namespace avx512 {
 }  // namespace avx512
 }  // namespace ringkernel
 RING_AVX512_END
-#else
-RING_VARIANT_NOT_BUILT(avx512)
 #endif

@@ -6,25 +6,27 @@ namespace {
 
 namespace rk = ringkernel;
 
-// One variant: its name and its row of operations (null pointers where this target does not
-// build it). Indexed by RingKernel, from the list of variants in ring.h.
+// One variant: its name and its operations (null where this target does not build it).
+// Indexed by RingKernel, from the list of variants in ring.h.
 struct Variant {
     const char *name;
-    const rk::Operations *operations;
+    rk::Operations operations;
 };
 
 const Variant VARIANTS[RING_KERNEL_COUNT] = {
-#define RING_VARIANT_ROW(ENUMERATOR, name) {#name, &rk::name::operations},
+#define RING_VARIANT_ROW(ENUMERATOR, name, TARGET)                                         \
+    {#name, {RING_IF_##TARGET(rk::name::evaluate, rk::name::project, rk::name::relax,       \
+                              rk::name::measure, rk::name::exponentials, rk::name::relaxRings)}},
     RING_KERNEL_VARIANTS(RING_VARIANT_ROW)
 #undef RING_VARIANT_ROW
 };
 
 bool known(RingKernel kernel) { return static_cast<int>(kernel) >= 0 && kernel < RING_KERNEL_COUNT; }
 
-bool built(RingKernel kernel) { return known(kernel) && VARIANTS[kernel].operations->evaluate != nullptr; }
+bool built(RingKernel kernel) { return known(kernel) && VARIANTS[kernel].operations.evaluate != nullptr; }
 
 // The operations of `kernel`, or the scalar variant's for a variant this target does not build.
-const rk::Operations &rowOf(RingKernel kernel) { return *VARIANTS[built(kernel) ? kernel : RING_KERNEL_SCALAR].operations; }
+const rk::Operations &rowOf(RingKernel kernel) { return VARIANTS[built(kernel) ? kernel : RING_KERNEL_SCALAR].operations; }
 
 // The widest lane variant this CPU runs, asked of the CPU (CPUID and XGETBV).
 RingKernel askTheCpu()

@@ -12,6 +12,4 @@ namespace neon {
 #include "lane_kernel.inc"
 }  // namespace neon
 }  // namespace ringkernel
-#else
-RING_VARIANT_NOT_BUILT(neon)
 #endif

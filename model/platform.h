@@ -23,6 +23,20 @@
 #define RING_TARGET_AARCH64 1
 #endif
 
+// RING_IF_ANY(...), RING_IF_X86_64(...), RING_IF_AARCH64(...): the arguments where this target
+// builds the variants of that column of the list of variants (ring.h), nothing elsewhere.
+#define RING_IF_ANY(...) __VA_ARGS__
+#if RING_TARGET_X86_64
+#define RING_IF_X86_64(...) __VA_ARGS__
+#else
+#define RING_IF_X86_64(...)
+#endif
+#if RING_TARGET_AARCH64
+#define RING_IF_AARCH64(...) __VA_ARGS__
+#else
+#define RING_IF_AARCH64(...)
+#endif
+
 // ---- Forced inlining ------------------------------------------------------------------------
 // For the few kernel functions whose call would otherwise stay a call inside a hot loop.
 #if defined(_MSC_VER)

@@ -289,7 +289,5 @@ void exponentials(const double *x, double *y, int count)
     for (int k = 0; k < count; ++k) y[k] = ringExp(x[k]);
 }
 
-const Operations operations = {evaluate, project, relax, measure, exponentials, relaxRings};
-
 }  // namespace reference
 }  // namespace ringkernel

@@ -234,19 +234,20 @@ void setupRing(double aRadius, double bRadius, const double *profileAmp,
 // (for a CPU that slows its clock on 512-bit code, say); any other value is ignored with one
 // warning on standard error. The *With forms run a given variant, for comparing them.
 //
-// The variants, listed once: VARIANT(ENUMERATOR, name) each, in RingKernel's order. The enum
-// below, the dispatch table (dispatch.cpp), the variants' declarations (variants.h) and the
+// The variants, listed once: VARIANT(ENUMERATOR, name, TARGET) each, in RingKernel's order,
+// TARGET the targets that build it (ANY, X86_64 or AARCH64: platform.h's RING_IF_*). The enum
+// below, the variants' declarations (variants.h), the dispatch table (dispatch.cpp) and the
 // build's list of sources (CMakeLists.txt: model/<name>.cpp) are all made from this list.
-#define RING_KERNEL_VARIANTS(VARIANT) \
-    VARIANT(REFERENCE, reference)     \
-    VARIANT(SCALAR, scalar)           \
-    VARIANT(SSE2, sse2)               \
-    VARIANT(AVX2, avx2)               \
-    VARIANT(AVX512, avx512)           \
-    VARIANT(NEON, neon)
+#define RING_KERNEL_VARIANTS(VARIANT)      \
+    VARIANT(REFERENCE, reference, ANY)     \
+    VARIANT(SCALAR, scalar, ANY)           \
+    VARIANT(SSE2, sse2, X86_64)            \
+    VARIANT(AVX2, avx2, X86_64)            \
+    VARIANT(AVX512, avx512, X86_64)        \
+    VARIANT(NEON, neon, AARCH64)
 
 enum RingKernel {
-#define RING_KERNEL_ENUMERATOR(ENUMERATOR, name) RING_KERNEL_##ENUMERATOR,
+#define RING_KERNEL_ENUMERATOR(ENUMERATOR, name, TARGET) RING_KERNEL_##ENUMERATOR,
     RING_KERNEL_VARIANTS(RING_KERNEL_ENUMERATOR)
 #undef RING_KERNEL_ENUMERATOR
     RING_KERNEL_COUNT

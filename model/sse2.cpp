@@ -12,6 +12,4 @@ namespace sse2 {
 #include "lane_kernel.inc"
 }  // namespace sse2
 }  // namespace ringkernel
-#else
-RING_VARIANT_NOT_BUILT(sse2)
 #endif

@@ -1,6 +1,6 @@
 // The kernel variants' interface, inside the model: the constants they share, the tables they
-// read, and the six operations each variant defines in its own namespace, with its row of
-// pointers to them, which the dispatch table (dispatch.cpp) points to.
+// read, and the six operations each variant defines in its own namespace, which the dispatch
+// table (dispatch.cpp) holds a row of pointers to per variant.
 #ifndef RINGMECH_MODEL_VARIANTS_H
 #define RINGMECH_MODEL_VARIANTS_H
 
@@ -34,11 +34,24 @@ typedef void Exponentials(const double *x, double *y, int count);
 // single: the same variant's relax, for the rings a batch relaxes alone.
 typedef void RelaxRings(const RingRelaxation *rings, int count, Relax *single);
 
-// One variant's operations: its row of the dispatch table. Each variant's source defines
-// its row, `operations` in the variant's namespace: the reference in reference.cpp, the lane
-// variants at the end of the lane kernel (lane_kernel.inc), compiled in scalar.cpp, sse2.cpp,
-// avx2.cpp, avx512.cpp and neon.cpp. A variant this target does not build has a row of nulls
-// (RING_VARIANT_NOT_BUILT).
+// Each variant's six functions, with the types above, declared from the list of variants
+// (ring.h). The reference is defined in reference.cpp; the others are the lane kernel
+// (lane_kernel.inc), compiled in scalar.cpp, sse2.cpp, avx2.cpp, avx512.cpp and neon.cpp,
+// each of which defines nothing on a target that does not build it.
+#define RING_VARIANT_DECLARE(ENUMERATOR, name, TARGET)                                          \
+    namespace name {                                                                            \
+    Evaluate evaluate;                                                                          \
+    Project project;                                                                            \
+    Relax relax;                                                                                \
+    Measure measure;                                                                            \
+    Exponentials exponentials;                                                                  \
+    RelaxRings relaxRings;                                                                      \
+    }
+RING_KERNEL_VARIANTS(RING_VARIANT_DECLARE)
+#undef RING_VARIANT_DECLARE
+
+// One variant's operations: its row of the dispatch table, null where this target does not
+// build it.
 struct Operations {
     Evaluate *evaluate;
     Project *project;
@@ -47,21 +60,6 @@ struct Operations {
     Exponentials *exponentials;
     RelaxRings *relaxRings;
 };
-
-#define RING_VARIANT_DECLARE(ENUMERATOR, name) \
-    namespace name {                           \
-    extern const Operations operations;        \
-    }
-RING_KERNEL_VARIANTS(RING_VARIANT_DECLARE)
-#undef RING_VARIANT_DECLARE
-
-// The row of a variant that this target does not build, in that variant's source.
-#define RING_VARIANT_NOT_BUILT(name)             \
-    namespace ringkernel {                       \
-    namespace name {                             \
-    const Operations operations = {};            \
-    }                                            \
-    }
 
 // The variant to run where a setting asks for one (choice.cpp): ringKernelFromSetting on
 // the environment variable RINGMECH_KERNEL, its warning printed on standard error.
