@@ -114,7 +114,8 @@ void RelaxBatch(benchmark::State &state, RingKernel kernel, bool each)
 // ringmech.relax's batch: descendRings on N rings (the three bench rings in turn, each for
 // `steps` accepted steps from its start, restored before each iteration) on T threads: per
 // ring-step of wall time in the counters.
-void DescendBatch(benchmark::State &state, RingKernel kernel)
+// With `each`, the same rings one layer::descend each, on the calling thread, for comparison.
+void DescendBatch(benchmark::State &state, RingKernel kernel, bool each)
 {
     const int count = static_cast<int>(state.range(0)), threads = static_cast<int>(state.range(1));
     const double steps = count >= 64 ? 200 : 1000;
@@ -139,7 +140,11 @@ void DescendBatch(benchmark::State &state, RingKernel kernel)
             for (int c = 0; c < 4; ++c) std::copy(start.arrays[c].begin(), start.arrays[c].end(), positions[k].c[c]);
             batch[k].d = layer::descentStart(start.stepLength, steps, INF, 0, NAN, 100, 0, false);
         }
-        layer::descendRings(kernel, batch.data(), batch.size(), threads);
+        if (each) {
+            for (layer::DescentRing &r : batch) descend(kernel, r.ring, r.parameters, r.forces, r.d, r.budget, nullptr, 0);
+        } else {
+            layer::descendRings(kernel, batch.data(), batch.size(), threads);
+        }
         for (int k = 0; k < count; ++k)
             if (batch[k].d.done != steps) state.SkipWithError("a step was rejected");
         benchmark::ClobberMemory();
@@ -286,13 +291,17 @@ void registerAll()
         if (!ringKernelAvailable(kernel)) continue;
         benchmark::internal::Benchmark *b =
             benchmark::RegisterBenchmark(("descendRings_per_ring_step/" + std::string(ringKernelName(kernel))).c_str(),
-                                         DescendBatch, kernel);
+                                         DescendBatch, kernel, false);
         b->ArgNames({"rings", "threads"})->UseRealTime()->Unit(benchmark::kMicrosecond);
         std::vector<int> counts = {1, 2, 4, 8};  // and all the cores
         if (cores > 1 && cores != 2 && cores != 4 && cores != 8) counts.push_back(cores);
         for (int rings : {1, 4, 8, 64, 1000})
             for (int threads : counts)
                 if (threads <= rings) b->Args({rings, threads});
+        benchmark::RegisterBenchmark(("descend_each_per_ring_step/" + std::string(ringKernelName(kernel))).c_str(),
+                                     DescendBatch, kernel, true)
+            ->ArgNames({"rings", "threads"})->Args({8, 1})->Args({64, 1})->Args({1000, 1})
+            ->UseRealTime()->Unit(benchmark::kMicrosecond);
     }
 #if defined(__x86_64__) && defined(__GNUC__)
     if (ringKernelAvailable(RING_KERNEL_AVX2))
