@@ -78,6 +78,7 @@ struct Runner {
     // `steps` (>= 1) steps of the current call, as that call would run them, ending early at a
     // rejected step or at the first step that left the ring unchanged. *moved receives the
     // accepted steps, the stationary one included; `start` holds the ring the piece began with.
+    // The steps but the last go in one call, the last in a call of its own (lastStep).
     PieceEnd piece(double steps, Snapshot &start, double *moved)
     {
         save(start, ring, d.energy);
@@ -89,6 +90,12 @@ struct Runner {
         Snapshot before;
         save(before, ring, d.energy);
         *moved += call(1.0);
+        return lastStep(steps, start, before, moved);
+    }
+
+    // How the piece ended after its last step's call, `before` the ring that call began with.
+    PieceEnd lastStep(double steps, const Snapshot &start, Snapshot &before, double *moved)
+    {
         if (d.accepted == 0.0) return PIECE_REJECTED;
         if (!unchanged(before, ring)) return PIECE_NORMAL;
         // A step that moves nothing leaves the next step the same ring and energy, so every
@@ -109,6 +116,76 @@ struct Runner {
         *moved = call(first);
         return PIECE_STATIONARY;
     }
+
+    // Whether the run goes on in this slice, `left` steps of it left, and if so the steps of
+    // its next piece: a new call of relaxRing begins where the last one ended.
+    bool next(double left, DescentTrace *trace, size_t traceLimit, double *steps)
+    {
+        if (d.stop != DESCENT_RUNNING || !(left > 0.0) || (trace && trace->records.size() >= traceLimit))
+            return false;
+        if (d.callLeft == 0.0) {  // a new call of relaxRing
+            double size = d.steps - d.done;
+            if (hasTolerance() && d.checkEvery < size) size = d.checkEvery;
+            d.callSize = d.callLeft = size;
+            if (size == 0.0) {  // no step: the ring, forces and energy stay as they are
+                d.accepted = 1.0;
+                finish(DESCENT_STEPS, trace);
+                return false;
+            }
+        }
+        *steps = d.callLeft < left ? d.callLeft : left;
+        if (*steps > PIECE) *steps = PIECE;
+        if (trace) {
+            const double toRecord = d.recordEvery - fmod(d.done, d.recordEvery);
+            if (toRecord < *steps) *steps = toRecord;
+        }
+        return true;
+    }
+
+    // After a piece of `steps` steps that ended as `end`, `moved` of them accepted: the trace,
+    // and as after each call of the loop, the tolerance, then a halving, or the end.
+    void ended(PieceEnd end, double steps, double moved, const Snapshot &start, DescentTrace *trace)
+    {
+        d.done += moved;
+        if (end != PIECE_REJECTED) {
+            noteAccepted(d.energy, largestForce(forces));
+            if (trace && fmod(d.done, d.recordEvery) == 0.0) record(trace);
+        } else if (trace && moved > 0.0) {
+            // The last accepted step was evaluated inside this piece: evaluate it again on a
+            // copy for the trace (the forces and energy of the rejected step stay the result).
+            Snapshot copy = start;
+            double energy = start.energy, accepted = 0.0, f[4][RING_NODES];
+            const RingState state = {copy.ax, copy.ay, copy.bx, copy.by};
+            const RingForces stepForces = {f[0], f[1], f[2], f[3], nullptr};
+            relaxRingWith(kernel, state, parameters, d.stepLength, moved, &energy, stepForces, &accepted, nullptr);
+            noteAccepted(energy, largestForce(stepForces));
+        }
+        if (end == PIECE_STATIONARY) {
+            const double f = d.lastMaxForce;
+            d.converged = hasTolerance() && f <= d.tolerance ? 1.0 : 0.0;
+            finish(d.converged != 0.0 ? DESCENT_TOLERANCE : DESCENT_STATIONARY, trace);
+            return;
+        }
+        if (end == PIECE_NORMAL) d.callLeft -= steps;
+        if (end == PIECE_NORMAL && d.callLeft > 0.0) return;
+        // The call ended: as after each call of the loop, the tolerance, then a halving.
+        d.callLeft = 0.0;
+        const double largest = largestForce(forces);
+        if (hasTolerance() && d.callSize > 0.0 && largest <= d.tolerance) {  // false for NaN
+            d.converged = 1.0;
+            finish(DESCENT_TOLERANCE, trace);
+        } else if (end == PIECE_REJECTED && d.halved < d.halvings) {
+            d.stepLength = d.stepLength / 2.0;
+            d.halved = d.halved + 1.0;
+        } else if (end == PIECE_REJECTED) {
+            const bool broken = !finite(d.energy) || !(largest < HUGE_VAL);
+            finish(broken ? DESCENT_NONFINITE : DESCENT_REJECTED, trace);
+        } else if (d.done >= d.steps) {
+            finish(DESCENT_STEPS, trace);
+        }
+    }
+
+    bool hasTolerance() const { return d.tolerance == d.tolerance; }
 
     // Notes the step just accepted (d.done) for the trace, from the forces and energy of its
     // evaluation.
@@ -202,67 +279,14 @@ void descend(RingKernel kernel, const RingState &ring, const RingParameters &par
              size_t traceLimit)
 {
     Runner run{kernel, ring, parameters, forces, d};
-    const bool hasTolerance = d.tolerance == d.tolerance;
     if (d.recordEvery == 0.0) trace = nullptr;
-    double left = budget;
-    while (d.stop == DESCENT_RUNNING && left > 0.0 && !(trace && trace->records.size() >= traceLimit)) {
-        if (d.callLeft == 0.0) {  // a new call of relaxRing
-            double size = d.steps - d.done;
-            if (hasTolerance && d.checkEvery < size) size = d.checkEvery;
-            d.callSize = d.callLeft = size;
-            if (size == 0.0) {  // no step: the ring, forces and energy stay as they are
-                d.accepted = 1.0;
-                run.finish(DESCENT_STEPS, trace);
-                break;
-            }
-        }
-        double steps = d.callLeft < left ? d.callLeft : left;
-        if (steps > PIECE) steps = PIECE;
-        if (trace) {
-            const double toRecord = d.recordEvery - fmod(d.done, d.recordEvery);
-            if (toRecord < steps) steps = toRecord;
-        }
+    double left = budget, steps = 0.0;
+    while (run.next(left, trace, traceLimit, &steps)) {
         Snapshot start;
         double moved = 0.0;
         const PieceEnd end = run.piece(steps, start, &moved);
         left -= steps;
-        d.done += moved;
-        if (end != PIECE_REJECTED) {
-            run.noteAccepted(d.energy, largestForce(forces));
-            if (trace && fmod(d.done, d.recordEvery) == 0.0) run.record(trace);
-        } else if (trace && moved > 0.0) {
-            // The last accepted step was evaluated inside this piece: evaluate it again on a
-            // copy for the trace (the forces and energy of the rejected step stay the result).
-            Snapshot copy = start;
-            double energy = start.energy, accepted = 0.0, f[4][RING_NODES];
-            const RingState state = {copy.ax, copy.ay, copy.bx, copy.by};
-            const RingForces stepForces = {f[0], f[1], f[2], f[3], nullptr};
-            relaxRingWith(kernel, state, parameters, d.stepLength, moved, &energy, stepForces, &accepted, nullptr);
-            run.noteAccepted(energy, largestForce(stepForces));
-        }
-        if (end == PIECE_STATIONARY) {
-            const double f = d.lastMaxForce;
-            d.converged = hasTolerance && f <= d.tolerance ? 1.0 : 0.0;
-            run.finish(d.converged != 0.0 ? DESCENT_TOLERANCE : DESCENT_STATIONARY, trace);
-            break;
-        }
-        if (end == PIECE_NORMAL) d.callLeft -= steps;
-        if (end == PIECE_NORMAL && d.callLeft > 0.0) continue;
-        // The call ended: as after each call of the loop, the tolerance, then a halving.
-        d.callLeft = 0.0;
-        const double largest = largestForce(forces);
-        if (hasTolerance && d.callSize > 0.0 && largest <= d.tolerance) {  // false for NaN
-            d.converged = 1.0;
-            run.finish(DESCENT_TOLERANCE, trace);
-        } else if (end == PIECE_REJECTED && d.halved < d.halvings) {
-            d.stepLength = d.stepLength / 2.0;
-            d.halved = d.halved + 1.0;
-        } else if (end == PIECE_REJECTED) {
-            const bool broken = !finite(d.energy) || !(largest < HUGE_VAL);
-            run.finish(broken ? DESCENT_NONFINITE : DESCENT_REJECTED, trace);
-        } else if (d.done >= d.steps) {
-            run.finish(DESCENT_STEPS, trace);
-        }
+        run.ended(end, steps, moved, start, trace);
     }
 }
 
