@@ -290,19 +290,14 @@ void descend(RingKernel kernel, const RingState &ring, const RingParameters &par
     }
 }
 
-int descendRings(RingKernel kernel, DescentRing *rings, size_t count, int threads)
+namespace {
+
+// Runs `work` on up to `threads` threads, the calling thread one of them, and at most one per
+// ring; threads that cannot be started leave their share to the others. Returns the threads
+// that ran.
+template <class Work>
+int onThreads(size_t count, int threads, const Work &work)
 {
-    std::atomic<size_t> next(0);
-    const auto work = [&] {
-        for (size_t k = next++; k < count; k = next++) {
-            // The run on this thread's stack: its energy is written at every step, and the
-            // rings' records lie side by side, shared with other threads' cache lines.
-            DescentRing &r = rings[k];
-            Descent d = r.d;
-            descend(kernel, r.ring, r.parameters, r.forces, d, r.budget, nullptr, 0);
-            r.d = d;
-        }
-    };
     const size_t wanted = threads < 1 ? 1 : static_cast<size_t>(threads) < count ? static_cast<size_t>(threads) : count;
     std::vector<std::thread> others;
     others.reserve(wanted > 1 ? wanted - 1 : 0);  // before any thread starts: no throw after it
@@ -316,6 +311,131 @@ int descendRings(RingKernel kernel, DescentRing *rings, size_t count, int thread
     work();
     for (std::thread &t : others) t.join();
     return static_cast<int>(others.size()) + 1;
+}
+
+// The runs a thread keeps in flight in the lanes: twice the AVX-512 lanes, so that a lane
+// whose call ended takes another ring's call while the others go on.
+const size_t RUNS_PER_THREAD = 16;
+// Fewer calls than this go one relaxRing call each: relaxRings costs about as much for a few
+// rings as for eight (0.36 us per ring-step for 8 rings, 0.71 for 4, against 0.45 one call
+// per ring, with AVX-512).
+const size_t LANE_CALLS_AT_LEAST = 7;
+
+// One ring's run among a thread's runs in flight, between the calls of its pieces.
+struct LaneRun {
+    enum Phase { TAKE, NEXT, FIRST, LAST } phase = TAKE;
+    DescentRing *r = nullptr;
+    Descent d;
+    double left = 0.0, steps = 0.0, moved = 0.0;  // the slice's steps left; the piece's steps and moved
+    double call = 0.0, got = 0.0;                  // the steps of its pending call; what that call moved
+    Snapshot start, before;
+};
+
+// Takes a run on to its next call of relaxRing (true) or, with no ring left, stops (false):
+// the piece of Runner::piece, its calls made by the batch in between.
+bool advance(RingKernel kernel, LaneRun &l, DescentRing *rings, size_t count, std::atomic<size_t> &next)
+{
+    for (;;) {
+        if (l.phase == LaneRun::TAKE) {
+            const size_t k = next++;
+            if (k >= count) return false;
+            l.r = &rings[k];
+            l.d = l.r->d;
+            l.left = l.r->budget;
+            l.phase = LaneRun::NEXT;
+            continue;
+        }
+        Runner run{kernel, l.r->ring, l.r->parameters, l.r->forces, l.d};
+        PieceEnd end = PIECE_REJECTED;
+        if (l.phase == LaneRun::NEXT) {
+            if (!run.next(l.left, nullptr, 0, &l.steps)) {
+                l.r->d = l.d;
+                l.phase = LaneRun::TAKE;
+                continue;
+            }
+            save(l.start, l.r->ring, l.d.energy);
+            l.moved = 0.0;
+            l.phase = l.steps > 1.0 ? LaneRun::FIRST : LaneRun::LAST;
+            if (l.phase == LaneRun::LAST) save(l.before, l.r->ring, l.d.energy);
+            l.call = l.steps > 1.0 ? l.steps - 1.0 : 1.0;
+            return true;
+        }
+        if (l.phase == LaneRun::FIRST) {  // the piece's steps but the last have run
+            l.moved = l.got;
+            if (l.d.accepted != 0.0) {
+                save(l.before, l.r->ring, l.d.energy);
+                l.phase = LaneRun::LAST;
+                l.call = 1.0;
+                return true;
+            }
+        } else {  // its last step has run
+            l.moved += l.got;
+            end = run.lastStep(l.steps, l.start, l.before, &l.moved);
+        }
+        l.left -= l.steps;
+        run.ended(end, l.steps, l.moved, l.start, nullptr);
+        l.phase = LaneRun::NEXT;
+    }
+}
+
+// A thread's share of the lanes' batch: up to `width` runs in flight, each run's next call
+// made with the others' through relaxRings.
+void laneWork(RingKernel kernel, DescentRing *rings, size_t count, std::atomic<size_t> &next, size_t width)
+{
+    std::vector<LaneRun> runs(width);
+    std::vector<RingRelaxation> calls;
+    calls.reserve(width);
+    size_t active = width;
+    while (active > 0) {
+        calls.clear();
+        active = 0;
+        for (LaneRun &l : runs) {
+            if (l.r == nullptr && l.phase != LaneRun::TAKE) continue;  // out of rings
+            if (!advance(kernel, l, rings, count, next)) {
+                l.r = nullptr;
+                l.phase = LaneRun::NEXT;
+                continue;
+            }
+            ++active;
+            calls.push_back({l.r->ring, l.r->parameters, l.d.stepLength, l.call, &l.d.energy, l.r->forces,
+                             &l.d.accepted, &l.got});
+        }
+        if (calls.size() >= LANE_CALLS_AT_LEAST) {
+            relaxRingsWith(kernel, calls.data(), static_cast<int>(calls.size()));
+        } else {
+            for (const RingRelaxation &c : calls)
+                relaxRingWith(kernel, c.state, c.parameters, c.stepLength, c.stepCount, c.energy, c.forces,
+                              c.accepted, c.acceptedSteps);
+        }
+    }
+}
+
+}  // namespace
+
+int descendRings(RingKernel kernel, DescentRing *rings, size_t count, int threads)
+{
+    if (ringKernelBatchFaster(kernel)) return descendRingsInLanes(kernel, rings, count, threads);
+    std::atomic<size_t> next(0);
+    return onThreads(count, threads, [&] {
+        for (size_t k = next++; k < count; k = next++) {
+            // The run on this thread's stack: its energy is written at every step, and the
+            // rings' records lie side by side, shared with other threads' cache lines.
+            DescentRing &r = rings[k];
+            Descent d = r.d;
+            descend(kernel, r.ring, r.parameters, r.forces, d, r.budget, nullptr, 0);
+            r.d = d;
+        }
+    });
+}
+
+int descendRingsInLanes(RingKernel kernel, DescentRing *rings, size_t count, int threads)
+{
+    std::atomic<size_t> next(0);
+    const size_t wanted = threads < 1 ? 1 : static_cast<size_t>(threads);
+    size_t width = count / wanted;  // each thread's share, so that every thread has rings
+    if (width > RUNS_PER_THREAD) width = RUNS_PER_THREAD;
+    if (width < 1) width = 1;
+    return onThreads(count, threads, [&] { laneWork(kernel, rings, count, next, width); });
 }
 
 }  // namespace layer
