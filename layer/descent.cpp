@@ -313,9 +313,10 @@ int onThreads(size_t count, int threads, const Work &work)
     return static_cast<int>(others.size()) + 1;
 }
 
-// The runs a thread keeps in flight in the lanes: twice the AVX-512 lanes, so that a lane
-// whose call ended takes another ring's call while the others go on.
-const size_t RUNS_PER_THREAD = 16;
+// The runs a thread keeps in flight in the lanes: as many as the AVX-512 lanes. Twice as many
+// keep the lanes as busy on one thread, and leave longer tails on many (1000 rings on 15
+// threads: 36.5 against 34.5 ns per ring-step).
+const size_t RUNS_PER_THREAD = 8;
 // Fewer calls than this go one relaxRing call each: relaxRings costs about as much for a few
 // rings as for eight (0.36 us per ring-step for 8 rings, 0.71 for 4, against 0.45 one call
 // per ring, with AVX-512).
