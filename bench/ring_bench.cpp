@@ -75,8 +75,9 @@ void RelaxStep(benchmark::State &state, RingKernel kernel, const BenchRing &star
 }
 
 // relaxRings on N rings, the three bench rings in turn, each for `steps` accepted steps from
-// its start (restored before each iteration): per ring-step in the counters.
-void RelaxBatch(benchmark::State &state, RingKernel kernel)
+// its start (restored before each iteration): per ring-step in the counters. With `each`,
+// the same rings one relaxRing call each, for comparison.
+void RelaxBatch(benchmark::State &state, RingKernel kernel, bool each)
 {
     const int count = static_cast<int>(state.range(0));
     const double steps = count >= 64 ? 200 : 1000;
@@ -96,7 +97,13 @@ void RelaxBatch(benchmark::State &state, RingKernel kernel)
                           rings[k].arrays[c].begin());
             energy[k] = INF;
         }
-        relaxRingsWith(kernel, batch.data(), count);
+        if (each) {
+            for (const RingRelaxation &r : batch)
+                relaxRingWith(kernel, r.state, r.parameters, r.stepLength, r.stepCount, r.energy, r.forces,
+                              r.accepted, r.acceptedSteps);
+        } else {
+            relaxRingsWith(kernel, batch.data(), count);
+        }
         for (int k = 0; k < count; ++k)
             if (accepted[k] != 1.0) state.SkipWithError("a step was rejected");
         benchmark::ClobberMemory();
@@ -107,7 +114,8 @@ void RelaxBatch(benchmark::State &state, RingKernel kernel)
 // ringmech.relax's batch: descendRings on N rings (the three bench rings in turn, each for
 // `steps` accepted steps from its start, restored before each iteration) on T threads: per
 // ring-step of wall time in the counters.
-void DescendBatch(benchmark::State &state, RingKernel kernel)
+// With `each`, the same rings one layer::descend each, on the calling thread, for comparison.
+void DescendBatch(benchmark::State &state, RingKernel kernel, bool each)
 {
     const int count = static_cast<int>(state.range(0)), threads = static_cast<int>(state.range(1));
     const double steps = count >= 64 ? 200 : 1000;
@@ -132,7 +140,11 @@ void DescendBatch(benchmark::State &state, RingKernel kernel)
             for (int c = 0; c < 4; ++c) std::copy(start.arrays[c].begin(), start.arrays[c].end(), positions[k].c[c]);
             batch[k].d = layer::descentStart(start.stepLength, steps, INF, 0, NAN, 100, 0, false);
         }
-        layer::descendRings(kernel, batch.data(), batch.size(), threads);
+        if (each) {
+            for (layer::DescentRing &r : batch) descend(kernel, r.ring, r.parameters, r.forces, r.d, r.budget, nullptr, 0);
+        } else {
+            layer::descendRings(kernel, batch.data(), batch.size(), threads);
+        }
         for (int k = 0; k < count; ++k)
             if (batch[k].d.done != steps) state.SkipWithError("a step was rejected");
         benchmark::ClobberMemory();
@@ -143,33 +155,44 @@ void DescendBatch(benchmark::State &state, RingKernel kernel)
 // The divider's bound for the batch: per ring-step, the divisions and square roots of one
 // ring's step on the bench ring (DIVISIONS and ROOTS of them, counted from the batch kernel:
 // 4 per node, 3 per barrier pair, none in the projection; 3 per node), as independent
-// operations of `lanes` doubles at a time, so that only the divider's throughput limits them.
+// operations of 4 (AVX2) or 8 (AVX-512) doubles at a time, in eight chains, so that only the
+// divider's throughput limits them.
 const int DIVISIONS = 4 * RING_NODES + 3 * RING_BARRIER_PAIRS, ROOTS = 3 * RING_NODES;
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
-__attribute__((target("avx2"))) void dividerAvx2(double ringSteps, double *sink)
-{
-    __m256d a[8], d = _mm256_set1_pd(1.0000001);
-    for (int k = 0; k < 8; ++k) a[k] = _mm256_set1_pd(1.0 + k);
-    const int divisions = DIVISIONS / 4 / 8, roots = ROOTS / 4 / 8;  // per ring-step, in groups of 8
-    for (double s = 0; s < ringSteps; ++s) {
-        for (int j = 0; j < divisions; ++j)
-            for (int k = 0; k < 8; ++k) a[k] = _mm256_div_pd(a[k], d);
-        for (int j = 0; j < roots; ++j)
-            for (int k = 0; k < 8; ++k) a[k] = _mm256_sqrt_pd(a[k]);
+// GCC 12's AVX-512 intrinsics start from a deliberately undefined register, which its
+// uninitialised-value warnings mistake for a fault (as in model/platform.h).
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// name(ringSteps, sink): the bound's operations for ringSteps ring-steps on registers W of
+// LANES doubles, made by the intrinsics of prefix P (_mm256, _mm512) in functions built for T.
+#define RING_DIVIDER(name, T, W, P, LANES)                                                      \
+    __attribute__((target(T))) void name(double ringSteps, double *sink)                      \
+    {                                                                                          \
+        W a[8], d = P##_set1_pd(1.0000001);                                                    \
+        for (int k = 0; k < 8; ++k) a[k] = P##_set1_pd(1.0 + k);                               \
+        const double groups = ringSteps / (8.0 * LANES);  /* of eight operations */           \
+        for (double j = 0; j < groups * DIVISIONS; ++j)                                        \
+            for (int k = 0; k < 8; ++k) a[k] = P##_div_pd(a[k], d);                            \
+        for (double j = 0; j < groups * ROOTS; ++j)                                            \
+            for (int k = 0; k < 8; ++k) a[k] = P##_sqrt_pd(a[k]);                              \
+        W t = a[0];                                                                            \
+        for (int k = 1; k < 8; ++k) t = P##_add_pd(t, a[k]);                                   \
+        double lanes[LANES];                                                                   \
+        P##_storeu_pd(lanes, t);                                                               \
+        *sink = lanes[0];                                                                      \
     }
-    __m256d t = a[0];
-    for (int k = 1; k < 8; ++k) t = _mm256_add_pd(t, a[k]);
-    *sink = _mm256_cvtsd_f64(t);
-}
+RING_DIVIDER(dividerAvx2, "avx2", __m256d, _mm256, 4)
+RING_DIVIDER(dividerAvx512, "avx512f", __m512d, _mm512, 8)
+#undef RING_DIVIDER
 
-void DividerBound(benchmark::State &state)
+void DividerBound(benchmark::State &state, void (*divider)(double, double *))
 {
     const double ringSteps = 10000;
     double sink = 0.0;
     for (auto _ : state) {
-        dividerAvx2(ringSteps, &sink);
+        divider(ringSteps, &sink);
         benchmark::DoNotOptimize(sink);
     }
     countSteps(state, ringSteps);
@@ -256,9 +279,11 @@ void registerAll()
     for (int k = 0; k < RING_KERNEL_COUNT; ++k) {
         const RingKernel kernel = static_cast<RingKernel>(k);
         if (!ringKernelAvailable(kernel)) continue;  // built for another target or CPU
-        benchmark::RegisterBenchmark(("relaxRings_per_ring_step/" + std::string(ringKernelName(kernel))).c_str(),
-                                     RelaxBatch, kernel)
-            ->ArgName("rings")->Arg(1)->Arg(4)->Arg(8)->Arg(64)->Arg(1000)->Unit(benchmark::kMicrosecond);
+        for (bool each : {false, true})
+            benchmark::RegisterBenchmark(
+                ((each ? "relaxRing_each_per_ring_step/" : "relaxRings_per_ring_step/") + std::string(ringKernelName(kernel))).c_str(),
+                RelaxBatch, kernel, each)
+                ->ArgName("rings")->Arg(1)->Arg(4)->Arg(8)->Arg(64)->Arg(1000)->Unit(benchmark::kMicrosecond);
     }
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     for (int k = 0; k < RING_KERNEL_COUNT; ++k) {
@@ -266,17 +291,25 @@ void registerAll()
         if (!ringKernelAvailable(kernel)) continue;
         benchmark::internal::Benchmark *b =
             benchmark::RegisterBenchmark(("descendRings_per_ring_step/" + std::string(ringKernelName(kernel))).c_str(),
-                                         DescendBatch, kernel);
+                                         DescendBatch, kernel, false);
         b->ArgNames({"rings", "threads"})->UseRealTime()->Unit(benchmark::kMicrosecond);
         std::vector<int> counts = {1, 2, 4, 8};  // and all the cores
         if (cores > 1 && cores != 2 && cores != 4 && cores != 8) counts.push_back(cores);
         for (int rings : {1, 4, 8, 64, 1000})
             for (int threads : counts)
                 if (threads <= rings) b->Args({rings, threads});
+        benchmark::RegisterBenchmark(("descend_each_per_ring_step/" + std::string(ringKernelName(kernel))).c_str(),
+                                     DescendBatch, kernel, true)
+            ->ArgNames({"rings", "threads"})->Args({8, 1})->Args({64, 1})->Args({1000, 1})
+            ->UseRealTime()->Unit(benchmark::kMicrosecond);
     }
 #if defined(__x86_64__) && defined(__GNUC__)
     if (ringKernelAvailable(RING_KERNEL_AVX2))
-        benchmark::RegisterBenchmark("relaxRings_divider_bound/avx2", DividerBound)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("relaxRings_divider_bound/avx2", DividerBound, dividerAvx2)
+            ->Unit(benchmark::kMicrosecond);
+    if (ringKernelAvailable(RING_KERNEL_AVX512))
+        benchmark::RegisterBenchmark("relaxRings_divider_bound/avx512", DividerBound, dividerAvx512)
+            ->Unit(benchmark::kMicrosecond);
 #endif
     benchmark::RegisterBenchmark("measureRing", Measure);
     benchmark::RegisterBenchmark("setupRing", Setup);

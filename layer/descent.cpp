@@ -79,6 +79,7 @@ struct Runner {
     // `steps` (>= 1) steps of the current call, as that call would run them, ending early at a
     // rejected step or at the first step that left the ring unchanged. *moved receives the
     // accepted steps, the stationary one included; `start` holds the ring the piece began with.
+    // The steps but the last go in one call, the last in a call of its own (lastStep).
     PieceEnd piece(double steps, Snapshot &start, double *moved)
     {
         save(start, ring, d.energy);
@@ -90,6 +91,12 @@ struct Runner {
         Snapshot before;
         save(before, ring, d.energy);
         *moved += call(1.0);
+        return lastStep(steps, start, before, moved);
+    }
+
+    // How the piece ended after its last step's call, `before` the ring that call began with.
+    PieceEnd lastStep(double steps, const Snapshot &start, Snapshot &before, double *moved)
+    {
         if (d.accepted == 0.0) return PIECE_REJECTED;
         if (!unchanged(before, ring)) return PIECE_NORMAL;
         // A step that moves nothing leaves the next step the same ring and energy, so every
@@ -110,6 +117,76 @@ struct Runner {
         *moved = call(first);
         return PIECE_STATIONARY;
     }
+
+    // Whether the run goes on in this slice, `left` steps of it left, and if so the steps of
+    // its next piece: a new call of relaxRing begins where the last one ended.
+    bool next(double left, DescentTrace *trace, size_t traceLimit, double *steps)
+    {
+        if (d.stop != DESCENT_RUNNING || !(left > 0.0) || (trace && trace->records.size() >= traceLimit))
+            return false;
+        if (d.callLeft == 0.0) {  // a new call of relaxRing
+            double size = d.steps - d.done;
+            if (hasTolerance() && d.checkEvery < size) size = d.checkEvery;
+            d.callSize = d.callLeft = size;
+            if (size == 0.0) {  // no step: the ring, forces and energy stay as they are
+                d.accepted = 1.0;
+                finish(DESCENT_STEPS, trace);
+                return false;
+            }
+        }
+        *steps = d.callLeft < left ? d.callLeft : left;
+        if (*steps > PIECE) *steps = PIECE;
+        if (trace) {
+            const double toRecord = d.recordEvery - fmod(d.done, d.recordEvery);
+            if (toRecord < *steps) *steps = toRecord;
+        }
+        return true;
+    }
+
+    // After a piece of `steps` steps that ended as `end`, `moved` of them accepted: the trace,
+    // and as after each call of the loop, the tolerance, then a halving, or the end.
+    void ended(PieceEnd end, double steps, double moved, const Snapshot &start, DescentTrace *trace)
+    {
+        d.done += moved;
+        if (end != PIECE_REJECTED) {
+            noteAccepted(d.energy, largestForce(forces));
+            if (trace && fmod(d.done, d.recordEvery) == 0.0) record(trace);
+        } else if (trace && moved > 0.0) {
+            // The last accepted step was evaluated inside this piece: evaluate it again on a
+            // copy for the trace (the forces and energy of the rejected step stay the result).
+            Snapshot copy = start;
+            double energy = start.energy, accepted = 0.0, f[4][RING_NODES];
+            const RingState state = {copy.ax, copy.ay, copy.bx, copy.by};
+            const RingForces stepForces = {f[0], f[1], f[2], f[3], nullptr};
+            relaxRingWith(kernel, state, parameters, d.stepLength, moved, &energy, stepForces, &accepted, nullptr);
+            noteAccepted(energy, largestForce(stepForces));
+        }
+        if (end == PIECE_STATIONARY) {
+            const double f = d.lastMaxForce;
+            d.converged = hasTolerance() && f <= d.tolerance ? 1.0 : 0.0;
+            finish(d.converged != 0.0 ? DESCENT_TOLERANCE : DESCENT_STATIONARY, trace);
+            return;
+        }
+        if (end == PIECE_NORMAL) d.callLeft -= steps;
+        if (end == PIECE_NORMAL && d.callLeft > 0.0) return;
+        // The call ended: as after each call of the loop, the tolerance, then a halving.
+        d.callLeft = 0.0;
+        const double largest = largestForce(forces);
+        if (hasTolerance() && d.callSize > 0.0 && largest <= d.tolerance) {  // false for NaN
+            d.converged = 1.0;
+            finish(DESCENT_TOLERANCE, trace);
+        } else if (end == PIECE_REJECTED && d.halved < d.halvings) {
+            d.stepLength = d.stepLength / 2.0;
+            d.halved = d.halved + 1.0;
+        } else if (end == PIECE_REJECTED) {
+            const bool broken = !finite(d.energy) || !(largest < HUGE_VAL);
+            finish(broken ? DESCENT_NONFINITE : DESCENT_REJECTED, trace);
+        } else if (d.done >= d.steps) {
+            finish(DESCENT_STEPS, trace);
+        }
+    }
+
+    bool hasTolerance() const { return d.tolerance == d.tolerance; }
 
     // Notes the step just accepted (d.done) for the trace, from the forces and energy of its
     // evaluation.
@@ -204,88 +281,25 @@ void descend(RingKernel kernel, const RingState &ring, const RingParameters &par
              size_t traceLimit)
 {
     Runner run{kernel, ring, parameters, forces, d};
-    const bool hasTolerance = d.tolerance == d.tolerance;
     if (d.recordEvery == 0.0) trace = nullptr;
-    double left = budget;
-    while (d.stop == DESCENT_RUNNING && left > 0.0 && !(trace && trace->records.size() >= traceLimit)) {
-        if (d.callLeft == 0.0) {  // a new call of relaxRing
-            double size = d.steps - d.done;
-            if (hasTolerance && d.checkEvery < size) size = d.checkEvery;
-            d.callSize = d.callLeft = size;
-            if (size == 0.0) {  // no step: the ring, forces and energy stay as they are
-                d.accepted = 1.0;
-                run.finish(DESCENT_STEPS, trace);
-                break;
-            }
-        }
-        double steps = d.callLeft < left ? d.callLeft : left;
-        if (steps > PIECE) steps = PIECE;
-        if (trace) {
-            const double toRecord = d.recordEvery - fmod(d.done, d.recordEvery);
-            if (toRecord < steps) steps = toRecord;
-        }
+    double left = budget, steps = 0.0;
+    while (run.next(left, trace, traceLimit, &steps)) {
         Snapshot start;
         double moved = 0.0;
         const PieceEnd end = run.piece(steps, start, &moved);
         left -= steps;
-        d.done += moved;
-        if (end != PIECE_REJECTED) {
-            run.noteAccepted(d.energy, largestForce(forces));
-            if (trace && fmod(d.done, d.recordEvery) == 0.0) run.record(trace);
-        } else if (trace && moved > 0.0) {
-            // The last accepted step was evaluated inside this piece: evaluate it again on a
-            // copy for the trace (the forces and energy of the rejected step stay the result).
-            Snapshot copy = start;
-            double energy = start.energy, accepted = 0.0, f[4][RING_NODES];
-            const RingState state = {copy.ax, copy.ay, copy.bx, copy.by};
-            const RingForces stepForces = {f[0], f[1], f[2], f[3], nullptr};
-            relaxRingWith(kernel, state, parameters, d.stepLength, moved, &energy, stepForces, &accepted, nullptr);
-            run.noteAccepted(energy, largestForce(stepForces));
-        }
-        if (end == PIECE_STATIONARY) {
-            const double f = d.lastMaxForce;
-            d.converged = hasTolerance && f <= d.tolerance ? 1.0 : 0.0;
-            run.finish(d.converged != 0.0 ? DESCENT_TOLERANCE : DESCENT_STATIONARY, trace);
-            break;
-        }
-        if (end == PIECE_NORMAL) d.callLeft -= steps;
-        if (end == PIECE_NORMAL && d.callLeft > 0.0) continue;
-        // The call ended: as after each call of the loop, the tolerance, then a halving.
-        d.callLeft = 0.0;
-        const double largest = largestForce(forces);
-        if (hasTolerance && d.callSize > 0.0 && largest <= d.tolerance) {  // false for NaN
-            d.converged = 1.0;
-            run.finish(DESCENT_TOLERANCE, trace);
-        } else if (end == PIECE_REJECTED && d.halved < d.halvings) {
-            d.stepLength = d.stepLength / 2.0;
-            d.halved = d.halved + 1.0;
-        } else if (end == PIECE_REJECTED) {
-            const bool broken = !finite(d.energy) || !(largest < HUGE_VAL);
-            run.finish(broken ? DESCENT_NONFINITE : DESCENT_REJECTED, trace);
-        } else if (d.done >= d.steps) {
-            run.finish(DESCENT_STEPS, trace);
-        }
+        run.ended(end, steps, moved, start, trace);
     }
 }
 
-int descendRings(RingKernel kernel, DescentRing *rings, size_t count, int threads)
+namespace {
+
+// Runs `work` on up to `threads` threads, the calling thread one of them, and at most one per
+// ring; threads that cannot be started leave their share to the others. Returns the threads
+// that ran.
+template <class Work>
+int onThreads(size_t count, int threads, const Work &work)
 {
-    std::atomic<size_t> next(0);
-    std::atomic<bool> outOfMemory(false);
-    const auto work = [&] {
-        for (size_t k = next++; k < count && !outOfMemory; k = next++) {
-            // The run on this thread's stack: its energy is written at every step, and the
-            // rings' records lie side by side, shared with other threads' cache lines.
-            DescentRing &r = rings[k];
-            Descent d = r.d;
-            try {
-                descend(kernel, r.ring, r.parameters, r.forces, d, r.budget, r.trace, r.traceLimit);
-            } catch (const std::bad_alloc &) {
-                outOfMemory = true;
-            }
-            r.d = d;
-        }
-    };
     const size_t wanted = threads < 1 ? 1 : static_cast<size_t>(threads) < count ? static_cast<size_t>(threads) : count;
     std::vector<std::thread> others;
     others.reserve(wanted > 1 ? wanted - 1 : 0);  // before any thread starts: no throw after it
@@ -298,8 +312,153 @@ int descendRings(RingKernel kernel, DescentRing *rings, size_t count, int thread
     }
     work();
     for (std::thread &t : others) t.join();
-    if (outOfMemory) throw std::bad_alloc();
     return static_cast<int>(others.size()) + 1;
+}
+
+// `work` on threads (onThreads), memory running out on any of them thrown here once all have
+// stopped: each thread stops taking rings then.
+template <class Work>
+int onThreadsOrThrow(size_t count, int threads, const Work &work)
+{
+    std::atomic<bool> outOfMemory(false);
+    const int ran = onThreads(count, threads, [&] {
+        try {
+            work(outOfMemory);
+        } catch (const std::bad_alloc &) {
+            outOfMemory = true;
+        }
+    });
+    if (outOfMemory) throw std::bad_alloc();
+    return ran;
+}
+
+// The runs a thread keeps in flight in the lanes: as many as the AVX-512 lanes. Twice as many
+// keep the lanes as busy on one thread, and leave longer tails on many (1000 rings on 15
+// threads: 36.5 against 34.5 ns per ring-step).
+const size_t RUNS_PER_THREAD = 8;
+// Fewer calls than this go one relaxRing call each: relaxRings costs about as much for a few
+// rings as for eight (0.36 us per ring-step for 8 rings, 0.71 for 4, against 0.45 one call
+// per ring, with AVX-512).
+const size_t LANE_CALLS_AT_LEAST = 7;
+
+// One ring's run among a thread's runs in flight, between the calls of its pieces.
+struct LaneRun {
+    enum Phase { TAKE, NEXT, FIRST, LAST } phase = TAKE;
+    DescentRing *r = nullptr;
+    Descent d;
+    double left = 0.0, steps = 0.0, moved = 0.0;  // the slice's steps left; the piece's steps and moved
+    double call = 0.0, got = 0.0;                  // the steps of its pending call; what that call moved
+    Snapshot start, before;
+};
+
+// Takes a run on to its next call of relaxRing (true) or, with no ring left, stops (false):
+// the piece of Runner::piece, its calls made by the batch in between.
+bool advance(RingKernel kernel, LaneRun &l, DescentRing *rings, size_t count, std::atomic<size_t> &next)
+{
+    for (;;) {
+        if (l.phase == LaneRun::TAKE) {
+            const size_t k = next++;
+            if (k >= count) return false;
+            l.r = &rings[k];
+            l.d = l.r->d;
+            l.left = l.r->budget;
+            l.phase = LaneRun::NEXT;
+            continue;
+        }
+        Runner run{kernel, l.r->ring, l.r->parameters, l.r->forces, l.d};
+        PieceEnd end = PIECE_REJECTED;
+        if (l.phase == LaneRun::NEXT) {
+            if (!run.next(l.left, nullptr, 0, &l.steps)) {
+                l.r->d = l.d;
+                l.phase = LaneRun::TAKE;
+                continue;
+            }
+            save(l.start, l.r->ring, l.d.energy);
+            l.moved = 0.0;
+            l.phase = l.steps > 1.0 ? LaneRun::FIRST : LaneRun::LAST;
+            if (l.phase == LaneRun::LAST) save(l.before, l.r->ring, l.d.energy);
+            l.call = l.steps > 1.0 ? l.steps - 1.0 : 1.0;
+            return true;
+        }
+        if (l.phase == LaneRun::FIRST) {  // the piece's steps but the last have run
+            l.moved = l.got;
+            if (l.d.accepted != 0.0) {
+                save(l.before, l.r->ring, l.d.energy);
+                l.phase = LaneRun::LAST;
+                l.call = 1.0;
+                return true;
+            }
+        } else {  // its last step has run
+            l.moved += l.got;
+            end = run.lastStep(l.steps, l.start, l.before, &l.moved);
+        }
+        l.left -= l.steps;
+        run.ended(end, l.steps, l.moved, l.start, nullptr);
+        l.phase = LaneRun::NEXT;
+    }
+}
+
+// A thread's share of the lanes' batch: up to `width` runs in flight, each run's next call
+// made with the others' through relaxRings.
+void laneWork(RingKernel kernel, DescentRing *rings, size_t count, std::atomic<size_t> &next, size_t width)
+{
+    std::vector<LaneRun> runs(width);
+    std::vector<RingRelaxation> calls;
+    calls.reserve(width);
+    size_t active = width;
+    while (active > 0) {
+        calls.clear();
+        active = 0;
+        for (LaneRun &l : runs) {
+            if (l.r == nullptr && l.phase != LaneRun::TAKE) continue;  // out of rings
+            if (!advance(kernel, l, rings, count, next)) {
+                l.r = nullptr;
+                l.phase = LaneRun::NEXT;
+                continue;
+            }
+            ++active;
+            calls.push_back({l.r->ring, l.r->parameters, l.d.stepLength, l.call, &l.d.energy, l.r->forces,
+                             &l.d.accepted, &l.got});
+        }
+        if (calls.size() >= LANE_CALLS_AT_LEAST) {
+            relaxRingsWith(kernel, calls.data(), static_cast<int>(calls.size()));
+        } else {
+            for (const RingRelaxation &c : calls)
+                relaxRingWith(kernel, c.state, c.parameters, c.stepLength, c.stepCount, c.energy, c.forces,
+                              c.accepted, c.acceptedSteps);
+        }
+    }
+}
+
+}  // namespace
+
+int descendRings(RingKernel kernel, DescentRing *rings, size_t count, int threads)
+{
+    bool traced = false;  // the lanes keep no trace
+    for (size_t k = 0; k < count && !traced; ++k) traced = rings[k].trace && rings[k].d.recordEvery > 0.0;
+    if (!traced && ringKernelBatchFaster(kernel)) return descendRingsInLanes(kernel, rings, count, threads);
+    std::atomic<size_t> next(0);
+    return onThreadsOrThrow(count, threads, [&](const std::atomic<bool> &stop) {
+        for (size_t k = next++; k < count && !stop; k = next++) {
+            // The run on this thread's stack: its energy is written at every step, and the
+            // rings' records lie side by side, shared with other threads' cache lines.
+            DescentRing &r = rings[k];
+            Descent d = r.d;
+            descend(kernel, r.ring, r.parameters, r.forces, d, r.budget, r.trace, r.traceLimit);
+            r.d = d;
+        }
+    });
+}
+
+int descendRingsInLanes(RingKernel kernel, DescentRing *rings, size_t count, int threads)
+{
+    std::atomic<size_t> next(0);
+    const size_t wanted = threads < 1 ? 1 : static_cast<size_t>(threads);
+    size_t width = count / wanted;  // each thread's share, so that every thread has rings
+    if (width > RUNS_PER_THREAD) width = RUNS_PER_THREAD;
+    if (width < 1) width = 1;
+    return onThreadsOrThrow(count, threads,
+                            [&](const std::atomic<bool> &) { laneWork(kernel, rings, count, next, width); });
 }
 
 }  // namespace layer

@@ -101,8 +101,16 @@ struct DescentRing {
 // gives it alone, whatever the threads and the order the rings finish in; the rings must not
 // share storage they write. Threads that cannot be started leave their share to the others.
 // Memory running out on any thread (a trace) throws std::bad_alloc here, once every thread
-// has stopped. Returns the threads that ran.
+// has stopped. Returns the threads that ran. Where the variant's batch lanes pay
+// (ringKernelBatchFaster), the rings go through descendRingsInLanes.
 int descendRings(RingKernel kernel, DescentRing *rings, size_t count, int threads);
+
+// descendRings with each thread's rings relaxed together: each thread keeps several runs in
+// flight and makes the next call of relaxRing of each of them in one relaxRings call (one
+// relaxRing call each when only a few are left), so that the variant's lanes relax several
+// rings at once. Every run makes the calls descend makes alone, with the same arguments in
+// the same order, so every ring's results are its run alone, bit for bit.
+int descendRingsInLanes(RingKernel kernel, DescentRing *rings, size_t count, int threads);
 
 // The largest absolute force component, NaN when any is NaN.
 double largestForce(const double *fax, const double *fay, const double *fbx, const double *fby);

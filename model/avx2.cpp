@@ -11,7 +11,7 @@ RING_AVX2_BEGIN
 namespace ringkernel {
 namespace avx2 {
 #include "lanes_avx2.h"
-#include "lane_kernel.h"
+#include "lane_kernel.inc"
 }  // namespace avx2
 }  // namespace ringkernel
 RING_AVX2_END

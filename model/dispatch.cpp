@@ -4,48 +4,43 @@
 
 namespace {
 
-// One variant: its name and its six operations, null where this target does not build it.
-struct Variant {
-    const char *name;
-    ringkernel::Evaluate *evaluate;
-    ringkernel::Project *project;
-    ringkernel::Relax *relax;
-    ringkernel::Measure *measure;
-    ringkernel::Exponentials *exponentials;
-    ringkernel::RelaxRings *relaxRings;
-};
-
 namespace rk = ringkernel;
 
-// Indexed by RingKernel.
+// One variant: its name and its operations (null where this target does not build it).
+// Indexed by RingKernel, from the list of variants in ring.h.
+struct Variant {
+    const char *name;
+    rk::Operations operations;
+};
+
 const Variant VARIANTS[RING_KERNEL_COUNT] = {
-    {"reference", rk::reference::evaluate, rk::reference::project, rk::reference::relax,
-     rk::reference::measure, rk::reference::exponentials, rk::reference::relaxRings},
-    {"scalar", rk::scalar::evaluate, rk::scalar::project, rk::scalar::relax, rk::scalar::measure,
-     rk::scalar::exponentials, rk::scalar::relaxRings},
-#if RING_TARGET_X86_64
-    {"sse2", rk::sse2::evaluate, rk::sse2::project, rk::sse2::relax, rk::sse2::measure,
-     rk::sse2::exponentials, rk::sse2::relaxRings},
-    {"avx2", rk::avx2::evaluate, rk::avx2::project, rk::avx2::relax, rk::avx2::measure,
-     rk::avx2::exponentials, rk::avx2::relaxRings},
-#else
-    {"sse2", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"avx2", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-#endif
-#if RING_TARGET_AARCH64
-    {"neon", rk::neon::evaluate, rk::neon::project, rk::neon::relax, rk::neon::measure,
-     rk::neon::exponentials, rk::neon::relaxRings},
-#else
-    {"neon", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-#endif
+#define RING_VARIANT_ROW(ENUMERATOR, name, TARGET)                                         \
+    {#name, {RING_IF_##TARGET(rk::name::evaluate, rk::name::project, rk::name::relax,       \
+                              rk::name::measure, rk::name::exponentials, rk::name::relaxRings)}},
+    RING_KERNEL_VARIANTS(RING_VARIANT_ROW)
+#undef RING_VARIANT_ROW
 };
 
 bool known(RingKernel kernel) { return static_cast<int>(kernel) >= 0 && kernel < RING_KERNEL_COUNT; }
 
-bool built(RingKernel kernel) { return known(kernel) && VARIANTS[kernel].evaluate != nullptr; }
+bool built(RingKernel kernel) { return known(kernel) && VARIANTS[kernel].operations.evaluate != nullptr; }
 
-// The row of `kernel`, or the scalar row for a variant this target does not build.
-const Variant &rowOf(RingKernel kernel) { return VARIANTS[built(kernel) ? kernel : RING_KERNEL_SCALAR]; }
+// The operations of `kernel`, or the scalar variant's for a variant this target does not build.
+const rk::Operations &rowOf(RingKernel kernel) { return VARIANTS[built(kernel) ? kernel : RING_KERNEL_SCALAR].operations; }
+
+// The widest lane variant this CPU runs, asked of the CPU (CPUID and XGETBV).
+RingKernel askTheCpu()
+{
+#if RING_TARGET_X86_64
+    const RingCpuFacts cpu = ringCpuFacts();
+    if (ringCpuRunsAvx512(cpu)) return RING_KERNEL_AVX512;
+    return ringCpuRunsAvx2(cpu) ? RING_KERNEL_AVX2 : RING_KERNEL_SSE2;
+#elif RING_TARGET_AARCH64
+    return RING_KERNEL_NEON;  // part of every aarch64 CPU
+#else
+    return RING_KERNEL_SCALAR;
+#endif
+}
 
 }  // namespace
 
@@ -54,28 +49,34 @@ const char *ringKernelName(RingKernel kernel)
     return known(kernel) ? VARIANTS[kernel].name : "unknown";
 }
 
-// The widest lane variant this CPU runs; never the reference. The CPU is asked once per
-// process and the answer kept, because asking is costly: CPUID traps into the hypervisor on
-// a virtual machine. The answer is a fact about the CPU, not about any ring: the one thing
-// the model keeps between calls. A function-local static is initialised once, safely across
-// threads.
-RingKernel ringKernelChosen()
+// The CPU is asked once per process and the answer kept, because asking is costly: CPUID
+// traps into the hypervisor on a virtual machine. The answer is a fact about the CPU, not
+// about any ring: with the choice below, the one thing the model keeps between calls. A
+// function-local static is initialised once, safely across threads.
+RingKernel ringKernelWidest()
 {
-#if RING_TARGET_X86_64
-    static const RingKernel chosen = ringCpuHasAvx2() ? RING_KERNEL_AVX2 : RING_KERNEL_SSE2;
-    return chosen;
-#elif RING_TARGET_AARCH64
-    return RING_KERNEL_NEON;  // part of every aarch64 CPU
-#else
-    return RING_KERNEL_SCALAR;
-#endif
+    static const RingKernel widest = askTheCpu();
+    return widest;
 }
 
-// SSE2 is part of every x86-64 CPU; AVX2 runs where it was chosen.
+// The widest, unless RINGMECH_KERNEL names a narrower one; never the reference. Read once.
+RingKernel ringKernelChosen()
+{
+    static const RingKernel chosen = rk::chosenByEnvironment(ringKernelWidest());
+    return chosen;
+}
+
+// SSE2 is part of every x86-64 CPU; AVX2 and AVX-512 run where the CPU query found them.
 bool ringKernelAvailable(RingKernel kernel)
 {
-    return built(kernel) && (kernel != RING_KERNEL_AVX2 || ringKernelChosen() == RING_KERNEL_AVX2);
+    if (!built(kernel)) return false;
+    const RingKernel widest = ringKernelWidest();
+    if (kernel == RING_KERNEL_AVX512) return widest == RING_KERNEL_AVX512;
+    if (kernel == RING_KERNEL_AVX2) return widest == RING_KERNEL_AVX2 || widest == RING_KERNEL_AVX512;
+    return true;
 }
+
+bool ringKernelBatchFaster(RingKernel kernel) { return kernel == RING_KERNEL_AVX512; }
 
 // ---- The operations through one variant -----------------------------------------------------
 
@@ -99,7 +100,7 @@ void relaxRingWith(RingKernel kernel, const RingState &state, const RingParamete
 
 void relaxRingsWith(RingKernel kernel, const RingRelaxation *rings, int count)
 {
-    const Variant &row = rowOf(kernel);
+    const rk::Operations &row = rowOf(kernel);
     row.relaxRings(rings, count, row.relax);
 }
 

@@ -9,7 +9,7 @@
 namespace ringkernel {
 namespace neon {
 #include "lanes_neon.h"
-#include "lane_kernel.h"
+#include "lane_kernel.inc"
 }  // namespace neon
 }  // namespace ringkernel
 #endif

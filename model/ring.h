@@ -9,12 +9,14 @@
 //                      relaxation (5), the initial ring (6), the coefficients (7), the
 //                      exponential (8)
 //   the written order  reference.cpp: every formula as the model evaluates it
-//   the lane kernel    lane_kernel.h: the same, LANES edges or nodes at a time, compiled once
-//                      per instruction set (scalar.cpp, sse2.cpp, avx2.cpp, neon.cpp)
-//   the batch          lane_batch.h: relaxRings with one ring per lane, in the same files
-//   the variants       variants.h: the operations every variant defines, and their constants
+//   the lane kernel    lane_kernel.inc: the same, LANES edges or nodes at a time, compiled
+//                      once per instruction set (scalar.cpp, sse2.cpp, avx2.cpp, avx512.cpp,
+//                      neon.cpp), over the lane operations of lanes_*.h
+//   the batch          lane_batch.inc: relaxRings with one ring per lane, in the same files
+//   the variants       RING_KERNEL_VARIANTS below, their list; variants.h: the operations
+//                      every variant defines, and their constants
 //   the dispatch       dispatch.cpp: one row per variant, the variant this CPU runs, and the
-//                      operations below
+//                      operations below; choice.cpp: the setting that narrows the choice
 //   the setup          setup.cpp, with its table of directions (setup_table.cpp)
 //   the inspection     inspect.cpp: what state a ring is in (ringmech.inspect)
 //   the platforms      platform.h, with the rounding rule every file follows
@@ -223,23 +225,47 @@ void setupRing(double aRadius, double bRadius, const double *profileAmp,
 //                others are held to; never optimised, never chosen.
 //   scalar       the lane kernel one double at a time, on any CPU.
 //   sse2, avx2   the lane kernel two and four doubles at a time, on x86-64.
+//   avx512       the lane kernel eight doubles at a time, on x86-64 CPUs with AVX-512F.
 //   neon         the lane kernel two doubles at a time, on aarch64.
-// The operations above run the widest lane variant the CPU supports: AVX2 where the CPU has
-// it, else the SSE2 of every x86-64 CPU; NEON on every aarch64 CPU; scalar elsewhere. The
-// *With forms run a given variant, for comparing them.
+// The operations above run the widest lane variant the CPU supports: AVX-512 where the CPU
+// and the operating system have it, else AVX2 where they have that, else the SSE2 of every
+// x86-64 CPU; NEON on every aarch64 CPU; scalar elsewhere. The environment variable
+// RINGMECH_KERNEL, read once per process, may name a narrower lane variant the CPU runs
+// (for a CPU that slows its clock on 512-bit code, say); any other value is ignored with one
+// warning on standard error. The *With forms run a given variant, for comparing them.
+//
+// The variants, listed once: VARIANT(ENUMERATOR, name, TARGET) each, in RingKernel's order,
+// TARGET the targets that build it (ANY, X86_64 or AARCH64: platform.h's RING_IF_*). The enum
+// below, the variants' declarations (variants.h), the dispatch table (dispatch.cpp) and the
+// build's list of sources (CMakeLists.txt: model/<name>.cpp) are all made from this list.
+#define RING_KERNEL_VARIANTS(VARIANT)      \
+    VARIANT(REFERENCE, reference, ANY)     \
+    VARIANT(SCALAR, scalar, ANY)           \
+    VARIANT(SSE2, sse2, X86_64)            \
+    VARIANT(AVX2, avx2, X86_64)            \
+    VARIANT(AVX512, avx512, X86_64)        \
+    VARIANT(NEON, neon, AARCH64)
 
 enum RingKernel {
-    RING_KERNEL_REFERENCE,
-    RING_KERNEL_SCALAR,
-    RING_KERNEL_SSE2,
-    RING_KERNEL_AVX2,
-    RING_KERNEL_NEON,
+#define RING_KERNEL_ENUMERATOR(ENUMERATOR, name, TARGET) RING_KERNEL_##ENUMERATOR,
+    RING_KERNEL_VARIANTS(RING_KERNEL_ENUMERATOR)
+#undef RING_KERNEL_ENUMERATOR
     RING_KERNEL_COUNT
 };
 
-const char *ringKernelName(RingKernel kernel);  // "reference", "scalar", "sse2", "avx2", "neon"
+const char *ringKernelName(RingKernel kernel);  // "reference", "scalar", ... as listed above
 bool ringKernelAvailable(RingKernel kernel);     // built for this target and runs on this CPU
 RingKernel ringKernelChosen();                   // the variant the operations above run
+RingKernel ringKernelWidest();                   // the widest this CPU runs, whatever is asked
+// Whether relaxRings with this variant relaxes many rings faster than one relaxRing call per
+// ring, by enough to pay for handing its rings over in batches: for the AVX-512 lanes alone
+// (measured 1.25-1.28 times one call per ring; the AVX2 lanes 1.04: doc/performance.md).
+bool ringKernelBatchFaster(RingKernel kernel);
+
+// The variant a setting of RINGMECH_KERNEL asks for: the lane variant it names, where that
+// is available, else `widest`. A null or empty setting asks for nothing. When a setting is
+// not followed, `warning` (at least `size` chars) receives one line saying why; else "".
+RingKernel ringKernelFromSetting(const char *setting, RingKernel widest, char *warning, int size);
 
 // The operations through one variant, which must be available. measured may be null.
 void evaluateRingWith(RingKernel kernel, const RingState &state, const RingParameters &parameters,

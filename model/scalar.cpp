@@ -8,7 +8,7 @@
 namespace ringkernel {
 namespace scalar {
 #include "lanes_scalar.h"
-#include "lane_kernel.h"
+#include "lane_kernel.inc"
 }  // namespace scalar
 }  // namespace ringkernel
 

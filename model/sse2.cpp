@@ -9,7 +9,7 @@
 namespace ringkernel {
 namespace sse2 {
 #include "lanes_sse2.h"
-#include "lane_kernel.h"
+#include "lane_kernel.inc"
 }  // namespace sse2
 }  // namespace ringkernel
 #endif

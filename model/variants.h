@@ -1,6 +1,6 @@
 // The kernel variants' interface, inside the model: the constants they share, the tables they
-// read, and the six operations each variant defines in its own namespace. The dispatch table
-// (dispatch.cpp) holds one row of pointers to them per variant.
+// read, and the six operations each variant defines in its own namespace, which the dispatch
+// table (dispatch.cpp) holds a row of pointers to per variant.
 #ifndef RINGMECH_MODEL_VARIANTS_H
 #define RINGMECH_MODEL_VARIANTS_H
 
@@ -34,18 +34,36 @@ typedef void Exponentials(const double *x, double *y, int count);
 // single: the same variant's relax, for the rings a batch relaxes alone.
 typedef void RelaxRings(const RingRelaxation *rings, int count, Relax *single);
 
-// Each line declares one variant's six functions, with the types above. The reference is
-// defined in reference.cpp; the others are the lane kernel (lane_kernel.h), compiled in
-// scalar.cpp, sse2.cpp, avx2.cpp and neon.cpp.
-namespace reference { Evaluate evaluate; Project project; Relax relax; Measure measure; Exponentials exponentials; RelaxRings relaxRings; }
-namespace scalar { Evaluate evaluate; Project project; Relax relax; Measure measure; Exponentials exponentials; RelaxRings relaxRings; }
-#if RING_TARGET_X86_64
-namespace sse2 { Evaluate evaluate; Project project; Relax relax; Measure measure; Exponentials exponentials; RelaxRings relaxRings; }
-namespace avx2 { Evaluate evaluate; Project project; Relax relax; Measure measure; Exponentials exponentials; RelaxRings relaxRings; }
-#endif
-#if RING_TARGET_AARCH64
-namespace neon { Evaluate evaluate; Project project; Relax relax; Measure measure; Exponentials exponentials; RelaxRings relaxRings; }
-#endif
+// Each variant's six functions, with the types above, declared from the list of variants
+// (ring.h). The reference is defined in reference.cpp; the others are the lane kernel
+// (lane_kernel.inc), compiled in scalar.cpp, sse2.cpp, avx2.cpp, avx512.cpp and neon.cpp,
+// each of which defines nothing on a target that does not build it.
+#define RING_VARIANT_DECLARE(ENUMERATOR, name, TARGET)                                          \
+    namespace name {                                                                            \
+    Evaluate evaluate;                                                                          \
+    Project project;                                                                            \
+    Relax relax;                                                                                \
+    Measure measure;                                                                            \
+    Exponentials exponentials;                                                                  \
+    RelaxRings relaxRings;                                                                      \
+    }
+RING_KERNEL_VARIANTS(RING_VARIANT_DECLARE)
+#undef RING_VARIANT_DECLARE
+
+// One variant's operations: its row of the dispatch table, null where this target does not
+// build it.
+struct Operations {
+    Evaluate *evaluate;
+    Project *project;
+    Relax *relax;
+    Measure *measure;
+    Exponentials *exponentials;
+    RelaxRings *relaxRings;
+};
+
+// The variant to run where a setting asks for one (choice.cpp): ringKernelFromSetting on
+// the environment variable RINGMECH_KERNEL, its warning printed on standard error.
+RingKernel chosenByEnvironment(RingKernel widest);
 
 }  // namespace ringkernel
 

@@ -289,7 +289,7 @@ TEST_P(Descents, MatchTheStepByStepRunInEverySlicing)
 INSTANTIATE_TEST_SUITE_P(Variants, Descents,
                          ::testing::Values(Variant{RING_KERNEL_REFERENCE}, Variant{RING_KERNEL_SCALAR},
                                            Variant{RING_KERNEL_SSE2}, Variant{RING_KERNEL_AVX2},
-                                           Variant{RING_KERNEL_NEON}));
+                                           Variant{RING_KERNEL_AVX512}, Variant{RING_KERNEL_NEON}));
 
 // The cases above reach every end, and the stationary ones do not end at their first step.
 TEST(Descents, CoverEveryEnd)
@@ -306,10 +306,11 @@ TEST(Descents, CoverEveryEnd)
     EXPECT_GT(latest, 10.0) << "no case finds a step that moves nothing late in the run";
 }
 
-// A state handed back changed is refused, so that a slice always ends.
 // Every case three times over (51 rings: not a multiple of any lane count), without a trace,
-// the copies of a case sharing its coefficients, in slices until every ring ended.
-TEST(DescentRings, GiveEachRingItsRunAloneOnAnyNumberOfThreads)
+// the copies of a case sharing its coefficients, in slices until every ring ended, through
+// `batch` (descendRings or descendRingsInLanes): each ring must end as the oracle's run alone.
+void checkBatch(int (*batchOf)(RingKernel, layer::DescentRing *, size_t, int), RingKernel kernel,
+                const std::vector<int> &threadCounts, const std::string &how)
 {
     std::vector<Case> list = cases();
     std::vector<Outcome> want;
@@ -318,8 +319,7 @@ TEST(DescentRings, GiveEachRingItsRunAloneOnAnyNumberOfThreads)
         k.options.recordRings = false;
         want.push_back(oracle(k.ring, k.coefficients, k.options));
     }
-    const RingKernel kernel = ringKernelChosen();
-    for (int threads : {1, 2, 7}) {
+    for (int threads : threadCounts) {
         for (double budget : {37.0, 1e9}) {
             std::vector<Outcome> got;
             std::vector<layer::DescentRing> batch;
@@ -346,7 +346,7 @@ TEST(DescentRings, GiveEachRingItsRunAloneOnAnyNumberOfThreads)
                         where.push_back(r);
                     }
                 if (running.empty()) break;
-                const int ran = layer::descendRings(kernel, running.data(), running.size(), threads);
+                const int ran = batchOf(kernel, running.data(), running.size(), threads);
                 EXPECT_GE(ran, 1);
                 EXPECT_LE(ran, threads);
                 for (size_t j = 0; j < running.size(); ++j) batch[where[j]].d = running[j].d;
@@ -355,10 +355,27 @@ TEST(DescentRings, GiveEachRingItsRunAloneOnAnyNumberOfThreads)
             for (size_t r = 0; r < batch.size(); ++r) {
                 got[r].d = batch[r].d;
                 const std::string difference = compare(want[r % list.size()], got[r]);
-                EXPECT_EQ(difference, "") << list[r % list.size()].name << " (ring " << r << "), " << threads
-                                          << " threads, budget " << budget;
+                EXPECT_EQ(difference, "") << how << ": " << list[r % list.size()].name << " (ring " << r << "), "
+                                          << threads << " threads, budget " << budget;
             }
         }
+    }
+}
+
+TEST(DescentRings, GiveEachRingItsRunAloneOnAnyNumberOfThreads)
+{
+    checkBatch(layer::descendRings, ringKernelChosen(), {1, 2, 7}, "descendRings");
+}
+
+// The runs in lanes, every ending and slicing, with every lane variant this CPU runs (the
+// pieces' calls go through relaxRings, whose bits are each ring's alone in every variant):
+// the AVX-512 variant takes this way in descendRings, the others show it where it cannot.
+TEST(DescentRings, InLanesGiveEachRingItsRunAlone)
+{
+    for (int k = 0; k < RING_KERNEL_COUNT; ++k) {
+        const RingKernel kernel = static_cast<RingKernel>(k);
+        if (kernel == RING_KERNEL_REFERENCE || !ringKernelAvailable(kernel)) continue;
+        checkBatch(layer::descendRingsInLanes, kernel, {1, 3}, std::string("in lanes, ") + ringKernelName(kernel));
     }
 }
 
@@ -379,6 +396,7 @@ TEST(DescentRings, HandleNoRingsAndMoreThreadsThanRings)
     EXPECT_EQ(one.d.stop, k.expectedStop);
 }
 
+// A state handed back changed is refused, so that a slice always ends.
 TEST(Descents, ResumeOnlyWhatASliceLeft)
 {
     Descent d = layer::descentStart(0.01, 100, INF, 2, NONE, 100, 0, false);

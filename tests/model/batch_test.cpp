@@ -135,8 +135,8 @@ protected:
     }
 };
 
-// Every generated ring in one batch of about 1 740, and in batches of 1, 2, 3, 5, 7 and 13
-// rings taken in turn (sizes below, at and above each lane count, and none a multiple of 4).
+// Every generated ring in one batch of about 1 740, and in batches of 1, 2, 3, 5, 7, 8, 9, 13,
+// 16 and 17 rings taken in turn (sizes below, at and above each lane count of 2, 4 and 8).
 TEST_P(BatchTest, EveryRingAsRelaxedAlone)
 {
     const std::vector<Job> start = jobs();
@@ -147,13 +147,14 @@ TEST_P(BatchTest, EveryRingAsRelaxedAlone)
     check(whole, want, "one batch of " + std::to_string(whole.size()));
 
     std::vector<Job> pieces = start;
-    const std::size_t sizes[] = {1, 2, 3, 5, 7, 13};
+    const std::size_t sizes[] = {1, 2, 3, 5, 7, 8, 9, 13, 16, 17};
+    const std::size_t SIZES = sizeof sizes / sizeof sizes[0];
     for (std::size_t first = 0, k = 0; first < pieces.size(); ++k) {
-        const std::size_t count = std::min(sizes[k % 6], pieces.size() - first);
+        const std::size_t count = std::min(sizes[k % SIZES], pieces.size() - first);
         relax(pieces, first, count);
         first += count;
     }
-    check(pieces, want, "batches of 1 to 13");
+    check(pieces, want, "batches of 1 to 17");
 }
 
 // Rings that share their coefficients, and a batch whose rings all end without a step or at

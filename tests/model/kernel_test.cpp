@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -270,16 +271,92 @@ TEST(ShippedKernel, PlainEntryPointsAgreeWithMeasuredOnes)
 }
 
 // The CPU query asks the CPU itself (CPUID and XGETBV). Where the compiler's runtime also
-// describes the CPU, both must give the same answer, and the choice must follow it.
+// describes the CPU, both must give the same answer, and the widest variant must follow it.
 TEST(CpuQuery, AgreesWithTheCompilerRuntime)
 {
 #if RING_TARGET_X86_64 && defined(__GNUC__)
     __builtin_cpu_init();
-    EXPECT_EQ(ringCpuHasAvx2(), __builtin_cpu_supports("avx2") != 0);
-    EXPECT_EQ(ringKernelChosen(), ringCpuHasAvx2() ? RING_KERNEL_AVX2 : RING_KERNEL_SSE2);
+    const bool avx2 = __builtin_cpu_supports("avx2") != 0, avx512 = avx2 && __builtin_cpu_supports("avx512f") != 0;
+    EXPECT_EQ(ringCpuHasAvx2(), avx2);
+    EXPECT_EQ(ringCpuHasAvx512(), avx512);
+    EXPECT_EQ(ringKernelWidest(), avx512 ? RING_KERNEL_AVX512 : avx2 ? RING_KERNEL_AVX2 : RING_KERNEL_SSE2);
+    EXPECT_EQ(ringKernelAvailable(RING_KERNEL_AVX512), avx512);
+    EXPECT_EQ(ringKernelAvailable(RING_KERNEL_AVX2), avx2);
 #else
-    GTEST_SKIP() << "no AVX2 to ask about, or no compiler runtime's answer to compare with";
+    GTEST_SKIP() << "no AVX2 or AVX-512 to ask about, or no compiler runtime's answer to compare with";
 #endif
+}
+
+// The decisions on what CPUID and XGETBV report: a variant needs its instructions and the
+// operating system's saving of its registers (for AVX-512 the opmask and both halves of the
+// ZMM state), and AVX-512 needs AVX2 too.
+TEST(CpuQuery, DecidesFromTheCpuAndTheOperatingSystem)
+{
+#if RING_TARGET_X86_64
+    const unsigned OSXSAVE_AVX = 1u << 27 | 1u << 28, AVX2 = 1u << 5, AVX512F = 1u << 16;
+    const unsigned long long YMM = 0x6, ZMM = 0xe6;
+    struct Case {
+        const char *what;
+        RingCpuFacts cpu;
+        bool avx2, avx512;
+    };
+    const Case cases[] = {
+        {"AVX-512F, every state saved", {OSXSAVE_AVX, AVX2 | AVX512F, ZMM}, true, true},
+        {"AVX-512F and the rest of leaf 7", {OSXSAVE_AVX, 0xffffffffu, 0xff}, true, true},
+        {"AVX2 alone", {OSXSAVE_AVX, AVX2, YMM}, true, false},
+        {"AVX-512F, the opmask not saved", {OSXSAVE_AVX, AVX2 | AVX512F, ZMM & ~0x20ull}, true, false},
+        {"AVX-512F, the upper halves of ZMM0-15 not saved", {OSXSAVE_AVX, AVX2 | AVX512F, ZMM & ~0x40ull}, true, false},
+        {"AVX-512F, ZMM16-31 not saved", {OSXSAVE_AVX, AVX2 | AVX512F, ZMM & ~0x80ull}, true, false},
+        {"AVX-512F, only the YMM state saved", {OSXSAVE_AVX, AVX2 | AVX512F, YMM}, true, false},
+        {"AVX-512F without AVX2", {OSXSAVE_AVX, AVX512F, ZMM}, false, false},
+        {"AVX-512F, the YMM state not saved", {OSXSAVE_AVX, AVX2 | AVX512F, ZMM & ~0x4ull}, false, false},
+        {"no OSXSAVE (XCR0 unread)", {1u << 28, AVX2 | AVX512F, 0}, false, false},
+        {"no AVX bit", {1u << 27, AVX2 | AVX512F, ZMM}, false, false},
+        {"no leaf 7", {OSXSAVE_AVX, 0, ZMM}, false, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(ringCpuRunsAvx2(c.cpu), c.avx2) << c.what;
+        EXPECT_EQ(ringCpuRunsAvx512(c.cpu), c.avx512) << c.what;
+    }
+#else
+    GTEST_SKIP() << "no x86-64 CPU query on this target";
+#endif
+}
+
+// RINGMECH_KERNEL: a lane variant this CPU runs is followed; anything else leaves the widest,
+// with one line of warning that names the setting, what runs here and what runs instead.
+TEST(KernelSetting, FollowsAnAvailableLaneVariantAndWarnsOtherwise)
+{
+    const RingKernel widest = ringKernelWidest();
+    char warning[256];
+    for (const char *unset : {static_cast<const char *>(nullptr), ""}) {
+        EXPECT_EQ(ringKernelFromSetting(unset, widest, warning, sizeof warning), widest);
+        EXPECT_STREQ(warning, "");
+    }
+    for (int k = 0; k < RING_KERNEL_COUNT; ++k) {
+        const RingKernel kernel = static_cast<RingKernel>(k);
+        const char *name = ringKernelName(kernel);
+        const bool followed = kernel != RING_KERNEL_REFERENCE && ringKernelAvailable(kernel);
+        EXPECT_EQ(ringKernelFromSetting(name, widest, warning, sizeof warning), followed ? kernel : widest) << name;
+        if (followed) {
+            EXPECT_STREQ(warning, "") << name;
+            continue;
+        }
+        const std::string text = warning;
+        EXPECT_EQ(text.find(std::string("ringmech:kernelSetting: RINGMECH_KERNEL=") + name + " ignored"), 0u) << text;
+        EXPECT_NE(text.find(std::string("running ") + ringKernelName(widest) + "\n"), std::string::npos) << text;
+        EXPECT_EQ(text.find('\n'), text.size() - 1) << "one line: " << text;
+    }
+    for (const char *other : {"AVX2", "avx", "sse2 ", "unknown", "avx512avx512avx512avx512avx512avx512avx512avx512"}) {
+        EXPECT_EQ(ringKernelFromSetting(other, widest, warning, sizeof warning), widest) << other;
+        EXPECT_NE(std::string(warning).find("ignored"), std::string::npos) << other;
+    }
+    EXPECT_EQ(ringKernelFromSetting("bogus", widest, warning, 8), widest) << "a short buffer";
+    EXPECT_EQ(std::string(warning).size(), 7u);
+    // Without a setting in the environment (ctest sets none for this test), the widest runs.
+    if (std::getenv("RINGMECH_KERNEL") == nullptr) {
+        EXPECT_EQ(ringKernelChosen(), widest);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The CPU query links on macOS: none of its symbols comes from the compiler runtime.
-# model/dispatch.cpp (the variant chosen once per process through ringCpuHasAvx2 of
+# model/dispatch.cpp (the variant chosen once per process through ringCpuFacts of
 # model/platform.h) is compiled with clang for x86_64-apple-macos11 and arm64-apple-macos11,
 # with the compiler's own headers alone (-nostdlibinc: no macOS SDK is needed), and llvm-nm
 # lists each object's undefined symbols. Each must be the model's own, the C++ ABI's

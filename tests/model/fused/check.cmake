@@ -1,10 +1,13 @@
 # No fused multiply-add in the built code: disassembles FILES (separated by |) with OBJDUMP and fails on any
-# fused multiply-add instruction of x86-64 (vfmadd..., vfmsub..., vfnmadd..., vfnmsub...) or
-# aarch64 (fmadd, fmsub, fnmadd, fnmsub, fmla, fmls), naming the file, the function and the
-# instruction. CANARY, built with contraction on, must show one, or the check itself is
-# broken.
-#   cmake -DOBJDUMP=objdump "-DFILES=a.so|b.so" -DCANARY=canary.o -P check.cmake
+# fused multiply-add instruction of x86-64 (vfmadd..., vfmsub..., vfnmadd..., vfnmsub..., on
+# any register width) or aarch64 (fmadd, fmsub, fnmadd, fnmsub, fmla, fmls), naming the file,
+# the function and the instruction. Each CANARY (separated by |), built with contraction on,
+# must show one, or the check itself is broken. Where WIDE is given (a regular expression),
+# the first file must show it: that the code the check covers holds that form (on x86-64,
+# the AVX-512 variant's 512-bit registers).
+#   cmake -DOBJDUMP=objdump "-DFILES=a.so|b.so" "-DCANARY=c.o|d.o" [-DWIDE=%zmm] -P check.cmake
 string(REPLACE "|" ";" FILES "${FILES}")  # FILES comes separated by |
+string(REPLACE "|" ";" CANARY "${CANARY}")
 set(fused "[ \t](v?fn?m(add|sub)[0-9a-z]*|fml[as])[ \t]")
 
 function(fused_in file out)
@@ -33,13 +36,26 @@ function(fused_in file out)
   set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
-fused_in(${CANARY} canary)
-if(NOT canary)
-  message(FATAL_ERROR "no fused multiply-add found in ${CANARY}, which was built to hold one: "
-                      "the check does not recognise this target's instructions")
+foreach(object IN LISTS CANARY)
+  fused_in(${object} canary)
+  if(NOT canary)
+    message(FATAL_ERROR "no fused multiply-add found in ${object}, which was built to hold one: "
+                        "the check does not recognise this target's instructions")
+  endif()
+  list(GET canary 0 first)
+  message("the check finds the canary's: ${first}")
+endforeach()
+
+if(WIDE)
+  list(GET FILES 0 library)
+  execute_process(COMMAND ${OBJDUMP} -d ${library} OUTPUT_VARIABLE text)
+  string(REGEX MATCHALL "${WIDE}" wide "${text}")
+  list(LENGTH wide count)
+  if(count EQUAL 0)
+    message(FATAL_ERROR "${library} shows no '${WIDE}': the code this check should cover is not in it")
+  endif()
+  message("${library}: ${count} operands '${WIDE}', all checked below")
 endif()
-list(GET canary 0 first)
-message("the check finds the canary's: ${first}")
 
 set(all "")
 foreach(file IN LISTS FILES)
