@@ -54,15 +54,19 @@ bool isRealScalar(const mxArray *value)
     return isRealDouble(value) && mxGetNumberOfElements(value) == 1;
 }
 
+// A column needs no count of dimensions (its columns are the product of all but the first),
+// and a host may build the dimensions of each value afresh when asked (Octave does, in
+// memory of the call's own), which costs a struct array of many values more than all its
+// other checks: so they are asked of rows only.
 bool isVector(const mxArray *value)
 {
-    const mwSize *d = mxGetDimensions(value);
-    return mxGetNumberOfDimensions(value) == 2 && (d[0] == 1 || d[1] == 1);
+    if (mxGetN(value) == 1) return true;
+    return mxGetM(value) == 1 && mxGetNumberOfDimensions(value) == 2;
 }
 
 bool isTextRow(const mxArray *value)
 {
-    return mxIsChar(value) && mxGetNumberOfDimensions(value) == 2 && mxGetDimensions(value)[0] == 1;
+    return mxIsChar(value) && mxGetNumberOfDimensions(value) == 2 && mxGetM(value) == 1;
 }
 
 std::string textOf(const mxArray *value)

@@ -102,18 +102,39 @@ mxArray *traceStruct(const DescentTrace *const *traces, size_t count, bool recor
     return t;
 }
 
-mxArray *relaxReportRows(const RelaxRun &run, mxArray *trace)
+namespace {
+
+// Which of the given rings' coordinates are rows, 4 per ring (rings.ax(k) is row 4k).
+mxArray *rowsOf(const mxArray *rings)
+{
+    const size_t n = mxGetNumberOfElements(rings);
+    mxArray *rows = newMatrix(4, n);
+    int field[4];
+    for (int c = 0; c < 4; ++c) field[c] = mxGetFieldNumber(rings, RING_FIELDS[c]);
+    for (size_t k = 0; k < n; ++k)
+        for (int c = 0; c < 4; ++c) {
+            const mxArray *v = mxGetFieldByNumber(rings, k, field[c]);
+            mxGetPr(rows)[4 * k + c] = v && mxGetM(v) == 1 ? 1.0 : 0.0;
+        }
+    return rows;
+}
+
+}  // namespace
+
+mxArray *relaxReportRows(const RelaxRun &run, const mxArray *rings, mxArray *trace)
 {
     const size_t n = run.rings;
-    // The report's fields, then the names of the stops, the failed rings, and the trace.
-    const char *names[REPORT_FIELDS + 4];
+    // The report's fields, then the names of the stops, the failed rings, the given rows
+    // and the trace.
+    const char *names[REPORT_FIELDS + 5];
     for (int f = 0; f < REPORT_FIELDS; ++f) names[f] = ringmech_layer_relax_FIELD_NAMES[f];
-    names[REPORT_FIELDS] = "stopNames";
-    names[REPORT_FIELDS + 1] = "failed";
-    names[REPORT_FIELDS + 2] = "failures";
-    names[REPORT_FIELDS + 3] = "trace";
+    const char *const more[] = {"stopNames", "failed", "failures", "rows", "trace"};
+    int count = REPORT_FIELDS;
+    for (const char *name : more)
+        if ((strcmp(name, "rows") != 0 || run.form != RINGS_SET) && (strcmp(name, "trace") != 0 || trace))
+            names[count++] = name;
     enum { FORCES = 3 };  // the field that is a struct
-    mxArray *rows = newStruct(names, REPORT_FIELDS + (trace ? 4 : 3));
+    mxArray *rows = newStruct(names, count);
     double *p[REPORT_FIELDS];
     for (int f = 0; f < REPORT_FIELDS; ++f) {
         if (f == FORCES) continue;
@@ -146,6 +167,7 @@ mxArray *relaxReportRows(const RelaxRun &run, mxArray *trace)
     setField(rows, "stopNames", mxCreateString(stops.c_str()));
     setField(rows, "failed", matrixOf(run.failed.data(), 1, n));
     setField(rows, "failures", failuresOf(run));
+    if (run.form != RINGS_SET) setField(rows, "rows", rowsOf(rings));
     if (trace) setField(rows, "trace", trace);
     return rows;
 }

@@ -34,9 +34,11 @@ mxArray *traceStruct(const DescentTrace *const *traces, size_t count, bool recor
 // into a struct array: steps, accepted, energy, forces (a struct of fax, fay, fbx, fby, 80 x
 // N each), maxForce, stepLength, halvings, converged (0 or 1), stop (the number of its name
 // in stopNames, a comma-separated list), failed (1 for a ring that failed its checks, whose
-// report says it never ran), failures (the refusals of those rings, in their order) and
-// trace (with RecordEvery: the last slice's trace, handed over).
-mxArray *relaxReportRows(const RelaxRun &run, mxArray *trace);
+// report says it never ran), failures (the refusals of those rings, in their order), rows
+// (4 x N, or 4 x 1 for one ring under many sets: 1 where that ring's ax, ay, bx or by as
+// given is a row, so that the .m file shapes what it puts back like it; not for a ring set)
+// and trace (with RecordEvery: the last slice's trace, handed over).
+mxArray *relaxReportRows(const RelaxRun &run, const mxArray *rings, mxArray *trace);
 
 }  // namespace layer
 

@@ -107,6 +107,6 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
         static const char *const reportName[] = {"report"};
         out[OUT_info] = newEmpty();
         out[OUT_run] = newStruct(reportName, 1);
-        setField(out[OUT_run], "report", relaxReportRows(run, trace));
+        setField(out[OUT_run], "report", relaxReportRows(run, rings, trace));
     });
 }

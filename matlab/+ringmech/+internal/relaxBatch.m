@@ -17,33 +17,42 @@ function [rings, info] = relaxBatch(ring, report, trace, arguments)
 given = arguments{1};
 n = numel(report.steps);
 failed = report.failed ~= 0;
-set = numel(given) == 1 && ndims(given.ax) == 2 && size(given.ax, 1) == 80 && ...
-      size(given.ax, 2) > 1;
-if set
-  rings = ring;
-  shape = [1, n];
-  rowsLike = false(1, n);
-else
+if isfield(report, 'rows')   % a struct array of rings, or one ring for many sets
   shape = size(given);
   if numel(given) == 1
     shape = size(arguments{2});
     given = repmat(given, shape);
   end
-  rowsLike = cellfun('size', {given.ax}, 1) == 1;
-  rings = given;
-  for name = {'ax', 'ay', 'bx', 'by'}
-    columns = byRing(ring.(name{1}), cellfun('size', {given.(name{1})}, 1) == 1);
-    [rings(~failed).(name{1})] = columns{~failed};
+  rows = report.rows ~= 0;
+  if size(rows, 2) < n
+    rows = repmat(rows, 1, n);
   end
+  rings = given;
+  names = {'ax', 'ay', 'bx', 'by'};
+  for c = 1:4
+    columns = byRing(ring.(names{c}), rows(c, :));
+    if any(failed)
+      [rings(~failed).(names{c})] = columns{~failed};
+    else
+      [rings.(names{c})] = columns{:};
+    end
+  end
+  rowsLike = rows(1, :);
+else   % a ring set
+  rings = ring;
+  shape = [1, n];
+  rowsLike = false(1, n);
 end
 
 % The reports: forces shaped like each ring's ax; a failed ring's forces [] and its error.
 f = report.forces;
 forces = num2cell(struct('fax', byRing(f.fax, rowsLike), 'fay', byRing(f.fay, rowsLike), ...
                          'fbx', byRing(f.fbx, rowsLike), 'fby', byRing(f.fby, rowsLike)));
-forces(failed) = {[]};
 errors = cell(1, n);
-errors(failed) = num2cell(report.failures);
+if any(failed)
+  forces(failed) = {[]};
+  errors(failed) = num2cell(report.failures);
+end
 stops = regexp(report.stopNames, ',', 'split');
 fields = {'steps', num2cell(report.steps), 'accepted', num2cell(report.accepted), ...
           'energy', num2cell(report.energy), 'forces', forces, ...
@@ -61,7 +70,7 @@ end
 % The columns of m (80 x n) as a 1 x n cell, each a column, or a row where rows(k).
 function c = byRing(m, rows)
 if all(rows)
-  c = num2cell(m.', 2).';
+  c = reshape(num2cell(reshape(m, 1, size(m, 1), []), [1, 2]), 1, []);
 else
   c = num2cell(m, 1);
   for k = find(rows)
