@@ -17,5 +17,6 @@
     X(ringmech_layer_relax, layer, 73) \
     X(ringmech_layer_measure, layer, 73) \
     X(ringmech_layer_inspect, layer, 73) \
+    X(ringmech_layer_variant, layer, 73) \
 
 #endif

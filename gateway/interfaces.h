@@ -115,6 +115,9 @@
 #define ringmech_layer_inspect_ARGUMENTS(READ, WRITTEN) READ(ring, 0) READ(coef, 0) READ(options, 0)
 #define ringmech_layer_inspect_RESULTS(X) X(state) X(failure)
 #define ringmech_layer_inspect_COLUMNS false
+#define ringmech_layer_variant_ARGUMENTS(READ, WRITTEN) READ(options, 0)
+#define ringmech_layer_variant_RESULTS(X) X(v) X(failure)
+#define ringmech_layer_variant_COLUMNS false
 
 // ---- Tables -------------------------------------------------------------------------------------
 

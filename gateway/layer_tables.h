@@ -87,6 +87,11 @@
     X(argumentCount) X(badRing) X(badCoefficients) X(coefficientNames) X(badCoefficient)       \
     X(badOption) X(badOptions) X(unknownOption)
 
+// ---- ringmech.variant ---------------------------------------------------------------------------
+#define ringmech_layer_variant_OPTIONS(X)
+#define ringmech_layer_variant_FIELDS(X) X(chosen) X(widest) X(available)
+#define ringmech_layer_variant_REFUSALS(X) X(argumentCount)
+
 // ---- The records ------------------------------------------------------------------------------
 
 // How an option's value is checked, and the words of its refusal.

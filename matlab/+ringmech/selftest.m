@@ -5,9 +5,9 @@ function varargout = selftest(varargin)
 %   RING_MEASURE, ringmech_relax and ringmech_relax_batch with the arguments, the results
 %   and the arguments written in place that this release computes on every platform)
 %   through the plug-ins on the path. It compares every result and every argument after the call with the file, bit
-%   for bit (+0 and -0 differ, any two NaNs are equal), prints "N of M cases
-%   bit-identical" and, for each case that differs, the case and each quantity that
-%   differs. Run it once after building or installing ringmech on a new machine, host or
+%   for bit (+0 and -0 differ, any two NaNs are equal), prints the kernel variant the
+%   compiled code runs (ringmech.variant), "N of M cases bit-identical" and, for each
+%   case that differs, the case and each quantity that differs. Run it once after building or installing ringmech on a new machine, host or
 %   compiler.
 %
 %   ok = ringmech.selftest() also returns true when every case is bit-identical, else
@@ -15,6 +15,8 @@ function varargout = selftest(varargin)
 %   [ok, report] = ringmech.selftest() also returns a struct:
 %     file          the golden file read.
 %     plugins       the file that RING_FORCES resolves to.
+%     variant       the kernel variant the compiled code runs (ringmech.variant), or ''
+%                   when that cannot be asked.
 %     cases         the number of cases; identical, how many of them are bit-identical.
 %     quantities    the number of results and arguments compared.
 %     differences   a struct array, one element per quantity that differs (or call that
@@ -92,6 +94,14 @@ for c = 1:numel(cases)
 end
 
 fprintf('ringmech.selftest: %s against the plug-ins in %s\n', file, pluginFolder());
+try
+  v = ringmech.variant();
+  variant = v.chosen;
+  fprintf('kernel variant: %s (this CPU runs %s)\n', variant, strjoin(v.available, ', '));
+catch err
+  variant = '';
+  fprintf('kernel variant: unknown (%s)\n', err.message);
+end
 fprintf('%d of %d cases bit-identical\n', identical, numel(cases));
 for d = 1:numel(differences)
   fprintf('  %s\n', differences(d).text);
@@ -101,7 +111,7 @@ if nargout > 0
   varargout{1} = ok;
 end
 if nargout > 1
-  varargout{2} = struct('file', file, 'plugins', which('RING_FORCES'), ...
+  varargout{2} = struct('file', file, 'plugins', which('RING_FORCES'), 'variant', variant, ...
                         'cases', numel(cases), 'identical', identical, ...
                         'quantities', quantities, 'differences', differences);
 end
