@@ -34,6 +34,13 @@
 #define ringmech_layer_setup_REFUSALS(X)                                                       \
     X(argumentCount) X(badRadius) X(badOptions) X(unknownOption) X(badOption)
 
+// ---- Coefficient sets -------------------------------------------------------------------------
+// Every entry that takes a coefficient set checks it alike: each coefficient a real double of
+// its size (ring.h), and these, radius limits, each value positive (Inf: no limit), or
+// ringmech:badCoefficient. Any other value a study might give on purpose (a negative
+// tension or stiffness, say) is taken as it comes.
+#define RING_COEFFICIENT_LIMITS(X) X(aRadiusMax) X(bRadiusMax)
+
 // ---- ringmech.coefficients --------------------------------------------------------------------
 // Its result's fields are the 18 coefficients of ring.h (RING_COEFFICIENTS).
 #define ringmech_layer_coefficients_OPTIONS(X)

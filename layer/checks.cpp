@@ -7,6 +7,7 @@
 #include <string>
 
 #include "arrays.h"
+#include "layer_tables.h"
 
 namespace layer {
 
@@ -167,6 +168,27 @@ bool takes(const mxArray *v, size_t want, size_t rings)
     return rings > 1 && mxGetNumberOfDimensions(v) == 2 && mxGetM(v) == want && mxGetN(v) == rings;
 }
 
+// Whether coefficient c is a radius limit (RING_COEFFICIENT_LIMITS).
+bool isLimit(int c)
+{
+#define LAYER_IS_LIMIT(name) || strcmp(COEFFICIENT_NAMES[c], #name) == 0
+    return false RING_COEFFICIENT_LIMITS(LAYER_IS_LIMIT);
+#undef LAYER_IS_LIMIT
+}
+
+// A radius limit's values, each positive or Inf, or refused (naming a bad element of many).
+void checkLimit(const char *caller, int c, const mxArray *v)
+{
+    const size_t n = mxGetNumberOfElements(v);
+    const double *p = mxGetPr(v);
+    for (size_t k = 0; k < n; ++k)
+        if (!(p[k] > 0.0))
+            refuse("badCoefficient", caller,
+                   "coefficient %s must be a positive radius, or Inf for no limit; received %s%s.",
+                   COEFFICIENT_NAMES[c], received(v).c_str(),
+                   n == 1 ? "" : (", whose element " + std::to_string(k + 1) + " is " + number(p[k])).c_str());
+}
+
 // Checks each value's class and size, in the order of the table, and takes its elements.
 void takeValues(const char *caller, const mxArray *const *values, size_t rings, Coefficients &out)
 {
@@ -185,6 +207,7 @@ void takeValues(const char *caller, const mxArray *const *values, size_t rings, 
             refuse("badCoefficient", caller, "coefficient %s must be a real double, %s; received %s.",
                    COEFFICIENT_NAMES[c], shape, received(v).c_str());
         }
+        if (isLimit(c)) checkLimit(caller, c, v);
         const double *p = mxGetPr(v);
         const size_t n = mxGetNumberOfElements(v);
         out.columns[c] = n == want || n == 1 ? 1 : rings;

@@ -38,6 +38,16 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
             if (!isRealScalar(prhs[k]))
                 refuse("badRadius", CALLER, "%s must be a real double scalar; received %s.",
                        radiusNames[k], received(prhs[k]).c_str());
+        const double a = mxGetPr(prhs[0])[0], b = mxGetPr(prhs[1])[0];
+        for (int k = 0; k < 2; ++k)
+            if (!((k == 0 ? a : b) > 0.0 && (k == 0 ? a : b) < HUGE_VAL))
+                refuse("badRadius", CALLER, "%s must be finite and positive; received %s.", radiusNames[k],
+                       received(prhs[k]).c_str());
+        if (!(b < a))
+            refuse("badRadius", CALLER,
+                   "bRadius must be smaller than aRadius: contour B lies inside contour A; received "
+                   "aRadius %s and bRadius %s.",
+                   number(a).c_str(), number(b).c_str());
         OptionValue v[MOST_OPTIONS];
         readTableOptions(CALLER, ringmech_layer_setup_OPTION_ROWS, prhs + 2, nrhs - 2, 2, 0, v);
 
@@ -61,7 +71,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
         setup.uniform3 = p[OUT_uniform3];
         setup.pairOut = p[OUT_pairOut];
         const double *uniform = v[OPTION_Uniform].values;
-        setupRing(mxGetPr(prhs[0])[0], mxGetPr(prhs[1])[0], v[OPTION_ProfileAmp].values,
+        setupRing(a, b, v[OPTION_ProfileAmp].values,
                   v[OPTION_ProfileWidth].values, uniform[0], uniform[1], uniform[2], uniform[3],
                   v[OPTION_Pair].values, setup);
 

@@ -6,7 +6,10 @@ function test_layer()
 % step against the same replay; every way a run ends, the trace and runs of many slices
 % against the replay and RING_RELAX; then shapes, extra fields, scalar coefficients, a
 % changed coefficient, the m-code table of coefficients against the compiled one,
-% ringmech.coefficients() and ringmech.plot.
+% ringmech.coefficients() and ringmech.plot. The layer refuses what RING_SETUP and
+% RING_FORCES take as they come but no study can mean: radii that are not finite and
+% positive, contour B not inside contour A (ringmech:badRadius), radius limits that are NaN
+% or not positive (ringmech:badCoefficient); those rows of the tables expect the refusal.
 nq = 0;
 nq = nq + check_setup();
 nq = nq + check_forces_and_measure();
@@ -33,8 +36,13 @@ for c = 1:numel(cases)
   a = cases{c}.args;
   want = cell(1, 18);
   [want{:}] = RING_SETUP(a{:});
-  s = ringmech.setup(a{1}, a{2}, 'ProfileAmp', a{3}, 'ProfileWidth', a{4}, ...
-                     'Uniform', [a{5:8}], 'Pair', a{9});
+  call = @() ringmech.setup(a{1}, a{2}, 'ProfileAmp', a{3}, 'ProfileWidth', a{4}, ...
+                            'Uniform', [a{5:8}], 'Pair', a{9});
+  if ~(a{1} > 0 && a{1} < Inf && a{2} > 0 && a{2} < a{1})
+    expect_refused(cases{c}.name, call, 'ringmech:badRadius');
+    continue;
+  end
+  s = call();
   for q = 1:18
     if q <= 4
       got = s.ring.(names{q});
@@ -64,6 +72,10 @@ for c = 1:numel(cases)
     continue;   % the layer takes rings of exactly 80 nodes
   end
   ring = as_ring(k.st, k.shape);
+  if ~limits_taken(k.p)
+    expect_refused(k.name, @() ringmech.coefficients(k.p), 'ringmech:badCoefficient');
+    continue;
+  end
   coef = ringmech.coefficients(k.p);
   before = ring_copy(ring);
   [forces, energy, projected] = ringmech.forces(ring, coef);
@@ -96,6 +108,10 @@ for c = 1:numel(cases)
     continue;
   end
   ring = as_ring(k.st, k.shape);
+  if ~limits_taken(k.p)
+    expect_refused(k.name, @() ringmech.coefficients(k.p), 'ringmech:badCoefficient');
+    continue;
+  end
   coef = ringmech.coefficients(k.p);
   valid = k.stepLength > 0 && isfinite(k.stepLength) && ...
           (k.stepCount == Inf || (k.stepCount >= 0 && k.stepCount == round(k.stepCount)));
@@ -281,6 +297,22 @@ states{end + 1} = out;
 end
 
 % Every coordinate with the same bits (+0 and -0 differ).
+% Whether the layer takes the radius limits of a coefficient table: each positive (Inf too).
+function taken = limits_taken(p)
+taken = all(p.aRadiusMax(:) > 0) && all(p.bRadiusMax(:) > 0);
+end
+
+% A call the layer must refuse with `identifier`.
+function expect_refused(label, call, identifier)
+try
+  call();
+  got = '';
+catch err
+  got = err.identifier;
+end
+expect(strcmp(got, identifier), '%s: refused with "%s", not %s', label, got, identifier);
+end
+
 function same = same_bits(a, b)
 same = true;
 for n = {'ax', 'ay', 'bx', 'by'}

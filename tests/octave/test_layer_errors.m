@@ -36,6 +36,12 @@ rows = {
   @() ringmech.setup('1', 0.8), 'badRadius', {'aRadius', 'received the text ''1'''}
   @() ringmech.setup(1, [0.8, 0.7]), 'badRadius', {'bRadius', 'a 1x2 double array'}
   @() ringmech.setup(1, int32(1)), 'badRadius', {'bRadius', 'the int32 1'}
+  @() ringmech.setup(0.8, 1), 'badRadius', {'bRadius must be smaller than aRadius', 'contour B lies inside contour A', 'aRadius 0.8 and bRadius 1'}
+  @() ringmech.setup(1, 1), 'badRadius', {'smaller than aRadius', 'aRadius 1 and bRadius 1'}
+  @() ringmech.setup(NaN, 0.8), 'badRadius', {'aRadius must be finite and positive', 'the double NaN'}
+  @() ringmech.setup(-1, 0.8), 'badRadius', {'aRadius must be finite and positive', 'the double -1'}
+  @() ringmech.setup(Inf, 0.8), 'badRadius', {'aRadius', 'the double Inf'}
+  @() ringmech.setup(1, 0), 'badRadius', {'bRadius must be finite and positive', 'the double 0'}
   @() ringmech.setup(1, 0.8, 'ProfileAmp'), 'badOptions', {'pairs', 'received 1 argument after the first 2'}
   @() ringmech.setup(1, 0.8, 3, [1, 2, 3]), 'badOptions', {'argument 3', 'the double 3'}
   @() ringmech.setup(1, 0.8, 'Profile', [1, 2, 3]), 'unknownOption', {'''Profile''', 'ProfileAmp, ProfileWidth, Uniform, Pair'}
@@ -52,6 +58,12 @@ rows = {
   @() ringmech.coefficients(with('aRest1', ones(1, 79))), 'badCoefficient', {'coefficient aRest1', 'a scalar or a vector of 80 elements', 'a 1x79 double array'}
   @() ringmech.coefficients(with('enclCoef', 1)), 'badCoefficient', {'enclCoef', 'a vector of 2 elements', 'the double 1'}
   @() ringmech.coefficients(with('enclRest', [1, 2])), 'badCoefficient', {'enclRest', 'a scalar', 'a 1x2 double array'}
+  @() ringmech.coefficients(with('aRadiusMax', -1)), 'badCoefficient', {'coefficient aRadiusMax must be a positive radius, or Inf for no limit', 'the double -1'}
+  @() ringmech.coefficients(with('bRadiusMax', 0)), 'badCoefficient', {'bRadiusMax', 'positive radius', 'the double 0'}
+  @() ringmech.coefficients(with('aRadiusMax', NaN)), 'badCoefficient', {'aRadiusMax', 'the double NaN'}
+  @() ringmech.forces(ring, with('bRadiusMax', -Inf)), 'badCoefficient', {'ringmech.forces:', 'bRadiusMax', 'the double -Inf'}
+  @() ringmech.relax(ring, with('aRadiusMax', 0), 'StepLength', 1, 'Steps', 1), 'badCoefficient', {'ringmech.relax:', 'aRadiusMax'}
+  @() ringmech.inspect(ring, with('aRadiusMax', 0)), 'badCoefficient', {'ringmech.inspect:', 'aRadiusMax'}
   @() ringmech.coefficients(with('cellStiff', single(ones(1, 80)))), 'badCoefficient', {'cellStiff', 'a 1x80 single array'}
   @() ringmech.coefficients(with('bStiff', ones(8, 10))), 'badCoefficient', {'bStiff', 'a 8x10 double array'}
   @() ringmech.coefficients(with('aTension', 'x')), 'badCoefficient', {'aTension', 'the text ''x'''}
