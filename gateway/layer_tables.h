@@ -68,7 +68,9 @@
       ForceTolerance)                                                                          \
     X(RecordEvery, OPTION_POSITIVE_COUNT, 1, OPTION_OPTIONAL, 0.0, OPTION_SHARED, NONE)        \
     X(RecordRings, OPTION_FLAG, 1, OPTION_OPTIONAL, 0.0, OPTION_SHARED, RecordEvery)           \
-    X(Threads, OPTION_POSITIVE_COUNT, 1, OPTION_OPTIONAL, 1.0, OPTION_SHARED, NONE)
+    X(Threads, OPTION_POSITIVE_COUNT, 1, OPTION_OPTIONAL, 1.0, OPTION_SHARED, NONE)            \
+    X(Progress, OPTION_FLAG, 1, OPTION_OPTIONAL, 0.0, OPTION_SHARED, NONE)                     \
+    X(TimeLimit, OPTION_NONNEGATIVE, 1, OPTION_OPTIONAL, HUGE_VAL, OPTION_SHARED, NONE)
 // info: every ring's report; trace with RecordEvery only, error in a batch only.
 #define ringmech_layer_relax_FIELDS(X)                                                         \
     X(steps) X(accepted) X(energy) X(forces) X(maxForce) X(stepLength) X(halvings)             \

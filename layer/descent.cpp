@@ -225,6 +225,7 @@ const char *descentStopName(DescentStop stop)
     case DESCENT_REJECTED: return "rejected";
     case DESCENT_STATIONARY: return "stationary";
     case DESCENT_NONFINITE: return "nonfinite";
+    case DESCENT_TIME: return "time";
     case DESCENT_ERROR: return "error";
     default: return "running";
     }

@@ -22,6 +22,7 @@ enum DescentStop {
     DESCENT_REJECTED,    // a rejected step ended it, after any halvings
     DESCENT_STATIONARY,  // a step left every coordinate unchanged, bit for bit
     DESCENT_NONFINITE,   // a rejected end whose energy or a force was NaN or infinite
+    DESCENT_TIME,        // still going when the run's time limit passed, between two slices
     DESCENT_ERROR,       // never ran: the ring or its coefficient set failed its checks
     DESCENT_STOPS
 };

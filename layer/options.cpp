@@ -182,7 +182,7 @@ enum { ringmech_layer_relax_OPTIONS(LAYER_RELAX_ROW) RELAX_OPTION_COUNT };
 }  // namespace
 
 std::vector<Descent> readRelaxOptions(const char *caller, const mxArray *const *arguments, int count,
-                                      size_t rings, bool batch, double *threads)
+                                      size_t rings, bool batch, RelaxSettings &settings)
 {
     OptionValue v[MOST_OPTIONS];
     readTableOptions(caller, ringmech_layer_relax_OPTION_ROWS, arguments, count, 2, batch ? rings : 0, v);
@@ -194,7 +194,7 @@ std::vector<Descent> readRelaxOptions(const char *caller, const mxArray *const *
                 refuse("badOption", caller,
                        "'RecordRings' needs a finite 'Steps': the rings of a run without end would "
                        "fill the memory.");
-    *threads = v[RELAX_Threads][0];
+    settings = {v[RELAX_Threads][0], v[RELAX_Progress][0], v[RELAX_TimeLimit][0]};
     std::vector<Descent> runs;
     runs.reserve(n);
     for (size_t k = 0; k < n; ++k)

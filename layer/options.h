@@ -36,11 +36,18 @@ enum { MOST_OPTIONS = 16 };
 void readTableOptions(const char *caller, const OptionRow *rows, const mxArray *const *arguments,
                       int nargs, int before, size_t rings, OptionValue *out);
 
+// What ringmech.relax's options say of the whole run, not of each ring's.
+struct RelaxSettings {
+    double threads;    // 'Threads'
+    double progress;   // 'Progress': 1 to print the run's progress between slices
+    double timeLimit;  // 'TimeLimit' in seconds: Inf for none
+};
+
 // The options of ringmech.relax (arguments[0 .. count-1], after the ring and the
 // coefficients), read from its table: one run for one ring, or one per ring of a batch of
-// `rings`; *threads receives 'Threads'.
+// `rings`, and the settings of the whole run.
 std::vector<Descent> readRelaxOptions(const char *caller, const mxArray *const *arguments, int count,
-                                      size_t rings, bool batch, double *threads);
+                                      size_t rings, bool batch, RelaxSettings &settings);
 
 }  // namespace layer
 

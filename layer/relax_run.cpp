@@ -5,6 +5,8 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <chrono>
+
 #include "arrays.h"
 #include "options.h"
 
@@ -20,8 +22,8 @@ namespace {
 const double SLICE_STEPS = 65536.0, RING_STEPS = 1024.0, SLICE_MOST = 4194304.0;
 const size_t SLICE_RINGS = 4096;
 
-const char *const RUN_FIELDS[] = {"positions", "forces", "state",  "coef",  "failed",
-                                  "failures",  "threads", "form",  "single", "check"};
+const char *const RUN_FIELDS[] = {"positions", "forces",   "state", "coef",   "failed",
+                                  "failures",  "settings", "form",  "single", "check"};
 enum { RUN_FIELD_COUNT = sizeof RUN_FIELDS / sizeof RUN_FIELDS[0], POSITIONS = 4 * RING_NODES };
 
 // The counts of rings and sets as many, or one of them one: their batch's count.
@@ -182,9 +184,18 @@ uint64_t runHash(const RelaxRun &run, const double *coef, size_t columns)
     hashInto(h, reinterpret_cast<const double *>(run.runs.data()), run.runs.size() * DESCENT_DOUBLES);
     hashInto(h, coef, columns * PACKED_COEFFICIENTS);
     hashInto(h, run.failed.data(), run.failed.size());
-    const double rest[3] = {run.threads, static_cast<double>(run.form), run.single ? 1.0 : 0.0};
-    hashInto(h, rest, 3);
+    const double rest[6] = {run.settings.threads,        run.settings.progress,
+                            run.settings.timeLimit,      run.started,
+                            static_cast<double>(run.form), run.single ? 1.0 : 0.0};
+    hashInto(h, rest, 6);
     return h;
+}
+
+// The machine's steady clock in seconds: only differences of it are used.
+double now()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
 [[noreturn]] void badRun(const char *caller)
@@ -232,7 +243,8 @@ void startRelax(RelaxRun &run, const char *caller, int nrhs, const mxArray *cons
         takeRings(caller, given, false, run, refusal);
         takeSets(caller, coef, false, run, refusal);
     }
-    run.runs = readRelaxOptions(caller, prhs + 2, nrhs - 2, run.rings, batch, &run.threads);
+    run.runs = readRelaxOptions(caller, prhs + 2, nrhs - 2, run.rings, batch, run.settings);
+    run.started = now();
     if (batch) {
         takeRings(caller, given, true, run, refusal);
         takeSets(caller, coef, true, run, refusal);
@@ -265,9 +277,11 @@ void resumeRelax(RelaxRun &run, const char *caller, const mxArray *given, const 
     const double *packed = runField(caller, given, "coef", PACKED_COEFFICIENTS, sets);
     const double *failed = runField(caller, given, "failed", 1, n);
     const double *scalars[4];
-    const char *const names[4] = {"threads", "form", "single", "check"};
-    for (int k = 0; k < 4; ++k) scalars[k] = runField(caller, given, names[k], 1, k == 3 ? 2 : 1);
-    run.threads = scalars[0][0];
+    const char *const names[4] = {"settings", "form", "single", "check"};
+    const size_t columns[4] = {4, 1, 1, 2};
+    for (int k = 0; k < 4; ++k) scalars[k] = runField(caller, given, names[k], 1, columns[k]);
+    run.settings = {scalars[0][0], scalars[0][1], scalars[0][2]};
+    run.started = scalars[0][3];
     const double form = scalars[1][0];
     if (!(form == RINGS_ONE || form == RINGS_SET || form == RINGS_ARRAY)) badRun(caller);
     run.form = static_cast<RingForm>(static_cast<int>(form));
@@ -319,6 +333,11 @@ bool relaxRunning(const RelaxRun &run)
 
 void sliceRelax(RelaxRun &run, std::vector<DescentTrace> &traces)
 {
+    if (now() - run.started >= run.settings.timeLimit) {  // false for a limit of Inf
+        for (Descent &d : run.runs)
+            if (d.stop == DESCENT_RUNNING) d.stop = DESCENT_TIME;
+        return;
+    }
     std::vector<DescentRing> work;
     std::vector<size_t> worked;
     for (size_t k = 0; k < run.rings; ++k) {
@@ -332,7 +351,7 @@ void sliceRelax(RelaxRun &run, std::vector<DescentTrace> &traces)
     if (work.empty()) return;
     // Each ring's share of the slice: the slice of one thread, times the threads.
     const double count = static_cast<double>(work.size());
-    const double used = run.threads < count ? run.threads : count;
+    const double used = run.settings.threads < count ? run.settings.threads : count;
     double budget = floor(SLICE_STEPS * used / count);
     const double most = floor(SLICE_MOST * used / count);
     if (budget < RING_STEPS) budget = RING_STEPS < most ? RING_STEPS : most;
@@ -363,13 +382,36 @@ mxArray *runStruct(const RelaxRun &run)
     setField(s, "coef", coef);
     setField(s, "failed", matrixOf(run.failed.data(), 1, n));
     setField(s, "failures", failuresOf(run));
-    setField(s, "threads", newScalar(run.threads));
+    const double settings[4] = {run.settings.threads, run.settings.progress, run.settings.timeLimit, run.started};
+    setField(s, "settings", matrixOf(settings, 1, 4));
     setField(s, "form", newScalar(static_cast<double>(run.form)));
     setField(s, "single", newScalar(run.single ? 1.0 : 0.0));
     const uint64_t h = runHash(run, mxGetPr(coef), run.sets.size());
     const double check[2] = {static_cast<double>(h >> 32), static_cast<double>(h & 0xffffffffu)};
     setField(s, "check", matrixOf(check, 1, 2));
     return s;
+}
+
+mxArray *progressStruct(const RelaxRun &run)
+{
+    static const char *const names[] = {"steps", "energy", "maxForce", "finished", "rings", "seconds"};
+    double steps = 0.0, finished = 0.0;
+    for (const Descent &d : run.runs) {
+        steps += d.done;
+        finished += d.stop != DESCENT_RUNNING ? 1.0 : 0.0;
+    }
+    const bool one = run.rings == 1;
+    const double values[6] = {steps,
+                              one ? run.runs[0].energy : NAN,
+                              one ? largestForce(ringForces(run, 0, 0), ringForces(run, 0, 1), ringForces(run, 0, 2),
+                                                 ringForces(run, 0, 3))
+                                  : NAN,
+                              finished,
+                              static_cast<double>(run.rings),
+                              now() - run.started};
+    mxArray *p = newStruct(names, 6);
+    for (int k = 0; k < 6; ++k) setField(p, names[k], newScalar(values[k]));
+    return p;
 }
 
 mxArray *failuresOf(const RelaxRun &run)

@@ -6,6 +6,7 @@
 #ifndef RINGMECH_LAYER_RELAX_RUN_H
 #define RINGMECH_LAYER_RELAX_RUN_H
 
+#include <math.h>
 #include <stddef.h>
 
 #include <vector>
@@ -13,6 +14,7 @@
 #include "checks.h"
 #include "descent.h"
 #include "mex.h"
+#include "options.h"
 #include "refusals.h"
 
 namespace layer {
@@ -25,7 +27,8 @@ struct RelaxRun {
     RingForm form = RINGS_ONE;   // of the rings given
     bool single = false;         // one ring under one set: its report is one struct
     size_t rings = 0;
-    double threads = 1.0;
+    RelaxSettings settings = {1.0, 0.0, HUGE_VAL};
+    double started = 0.0;        // when the run began: seconds of the machine's steady clock
     double *positions = nullptr;  // RELAX_STRIDE doubles per ring: ax, ay, bx, by
     double *forces = nullptr;     // the same, zero until a ring is evaluated
     std::vector<Descent> runs;
@@ -59,12 +62,18 @@ void resumeRelax(RelaxRun &run, const char *caller, const mxArray *given, const 
 
 // The next slice of every ring still running, on the run's threads: traces[k] receives ring
 // k's records of the slice. The slice ends after a bounded number of steps (about a tenth of
-// a second on one core) or when every ring has ended.
+// a second on one core, a few seconds at most) or when every ring has ended. Once the run's
+// time limit has passed, a slice runs nothing: every ring still going ends there, 'time'.
 void sliceRelax(RelaxRun &run, std::vector<DescentTrace> &traces);
 bool relaxRunning(const RelaxRun &run);
 
+// Where a run that goes on stands, for the .m file to print ('Progress'): a struct of steps
+// (the accepted steps of every ring), energy and maxForce (of one ring; NaN for many),
+// finished and rings (how many of them have ended), and seconds (since the run began).
+mxArray *progressStruct(const RelaxRun &run);
+
 // The run as the .m file hands it back: fields positions, forces, state, coef, failed,
-// failures, threads, form, single and check.
+// failures, settings (threads, progress, time limit, start), form, single and check.
 mxArray *runStruct(const RelaxRun &run);
 // The refusals of the rings that failed, a struct array of message and identifier.
 mxArray *failuresOf(const RelaxRun &run);

@@ -6,7 +6,8 @@
 // ring, or a struct array of sets (relax_run.h). A run goes in slices of a bounded number of
 // steps: while it goes on, `run` is the unfinished run, which the .m file hands back with the
 // same `ring` argument for the next slice (and can be interrupted between them), ring is []
-// and info [] or a struct of the slice's `trace`. When every ring has ended:
+// and info a struct of where the run stands (`progress`) and the slice's `trace`. When every
+// ring has ended:
 //   - one ring under one set: ring is the relaxed ring, info its report, run [];
 //   - else run is a struct of `report`, the report of every ring one column each
 //     (relaxReportRows), and ring the relaxed ring set for a ring set, or a struct of the
@@ -91,9 +92,10 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
             trace = traceStruct(slice.data(), slice.size(), run.runs[0].recordRings != 0.0, !run.single);
         }
         if (relaxRunning(run)) {
-            static const char *const traceName[] = {"trace"};
+            static const char *const sliceNames[] = {"progress", "trace"};
             out[OUT_ring] = newEmpty();
-            out[OUT_info] = trace ? newStruct(traceName, 1) : newEmpty();
+            out[OUT_info] = newStruct(sliceNames, trace ? 2 : 1);
+            setField(out[OUT_info], "progress", progressStruct(run));
             if (trace) setField(out[OUT_info], "trace", trace);
             out[OUT_run] = runStruct(run);
             return;

@@ -32,6 +32,14 @@ function [ring, info, varargout] = relax(varargin)
 %                       in info.trace (a whole number k >= 1).
 %     'RecordRings'     default false, only with 'RecordEvery': record the ring after each
 %                       recorded step too. Not with 'Steps', Inf.
+%     'TimeLimit'       default Inf: end the run between two slices once this many
+%                       seconds have passed since it began, info.stop 'time' (at most one
+%                       slice later: about a tenth of a second, a few seconds for a large
+%                       batch on few threads). The ring and report are those of a run of
+%                       the steps made.
+%     'Progress'        default false: print a line between slices, at most about once a
+%                       second, of where the run stands (steps, energy and largest force
+%                       of one ring, or the rings finished of a batch, and the time).
 %   With the default options the result is exactly one call of RING_RELAX: the returned
 %   ring, forces and energy equal, bit for bit, those RING_RELAX leaves in copies of the
 %   same arrays. One exception: a step that leaves every coordinate bit for bit unchanged
@@ -39,15 +47,15 @@ function [ring, info, varargout] = relax(varargin)
 %
 %   The relaxation runs in compiled code, in slices of about 65000 steps: Ctrl-C stops a
 %   long run (even one with 'Steps', Inf) between two slices, and nothing of the caller's
-%   has changed then. The slices do not change the result.
+%   has changed then; the run prints where it stood. The slices do not change the result.
 %
 %   [rings, info] = ringmech.relax(rings, coef, ...) relaxes a batch: rings a struct array
 %   of rings under one coefficient set, or one ring under a struct array of sets, or as
 %   many rings as sets (element k under set k). Each ring runs exactly as it would alone,
 %   bit for bit, whatever the batch and the threads; rings and info come back as struct
 %   arrays of the batch's size. In a batch, 'StepLength', 'Steps' and 'Energy' may give
-%   one value per ring (a vector with one element per ring), 'RecordEvery' and
-%   'RecordRings' are refused, and
+%   one value per ring (a vector with one element per ring), 'RecordEvery' gives each
+%   ring its own info(k).trace, and
 %     'Threads'         default 1: the rings are shared among this many threads of this
 %                       MATLAB or Octave process. Use at most the cores the process may
 %                       use (in a Slurm job, its --cpus-per-task); worker processes
@@ -55,6 +63,17 @@ function [ring, info, varargout] = relax(varargin)
 %   A ring or coefficient set that fails its checks fails its element alone: that ring
 %   comes back as given, with info.stop 'error' and info.error the error (a struct of
 %   message and identifier, for error(info(k).error)); info.error is [] for the others.
+%   One warning, ringmech:batchFailures, says how many failed and the first few
+%   (warning('off', 'ringmech:batchFailures') turns it off).
+%
+%   The fast form: [set, info] = ringmech.relax(set, coef, ...) takes a ring set, one
+%   struct whose fields ax, ay, bx, by are each 80 x N, ring k in column k, and returns a
+%   ring set (its other fields kept), with info a 1 x N struct array. coef may then give a
+%   coefficient one value per ring: a matrix of its elements' rows and N columns (80 x N
+%   for a per-node coefficient, 2 x N for enclCoef, 1 x N for the others). A ring set and
+%   such a set cost the host a few arrays per call however many rings they hold, where a
+%   struct array costs it every field of every ring; ringmech.measure takes a ring set
+%   too.
 %
 %   info is a struct:
 %     steps       the number of accepted steps, exactly.
@@ -69,9 +88,11 @@ function [ring, info, varargout] = relax(varargin)
 %     converged   true when 'ForceTolerance' was given and met.
 %     stop        how the run ended: 'steps' (the step limit), 'tolerance' (met),
 %                 'rejected' (a rejected step, after any halvings), 'stationary' (a step
-%                 moved nothing) or 'nonfinite' (a rejected step whose energy or a force
-%                 was NaN or infinite). 'tolerance' wins over the others, 'stationary'
-%                 over 'steps'.
+%                 moved nothing), 'nonfinite' (a rejected step whose energy or a force
+%                 was NaN or infinite) or 'time' (still going when 'TimeLimit' passed);
+%                 in a batch also 'error' (see above). 'tolerance' wins over the others,
+%                 'stationary' over 'steps'; 'time' ends only a run that no other ending
+%                 has ended by then.
 %     trace       with 'RecordEvery' only: a struct of n x 1 columns step, energy,
 %                 maxForce and stepLength, one row per recorded step: the energy and the
 %                 largest force component of the ring that step evaluated (what info
@@ -87,7 +108,8 @@ function [ring, info, varargout] = relax(varargin)
 %   Errors: ringmech:badRing, ringmech:badCoefficients, ringmech:coefficientNames,
 %   ringmech:badCoefficient, ringmech:missingOption, ringmech:badOption,
 %   ringmech:badOptions, ringmech:unknownOption, ringmech:argumentCount,
-%   ringmech:badBatch (as many rings as sets, or one of them one).
+%   ringmech:badBatch (as many rings as sets, or one of them one), ringmech:badRun (an
+%   unfinished run handed back changed). Warning: ringmech:batchFailures.
 %
 %   Example:
 %     s = ringmech.setup(1, 0.8, 'ProfileAmp', [1.5, 0, 0]);
@@ -109,6 +131,10 @@ function [ring, info, varargout] = relax(varargin)
 %     rings = repmat(s.ring, 1, 8);
 %     [rings, infos] = ringmech.relax(rings, coef, 'StepLength', 0.005 ./ (1:8), ...
 %                                     'Steps', 2000, 'Threads', 4);   % a batch of 8
+%     set = struct('ax', repmat(s.ring.ax(:), 1, 100), 'ay', repmat(s.ring.ay(:), 1, 100), ...
+%                  'bx', repmat(s.ring.bx(:), 1, 100), 'by', repmat(s.ring.by(:), 1, 100));
+%     [set, infos] = ringmech.relax(set, coef, 'StepLength', 0.005, 'Steps', 2000, ...
+%                                   'Threads', 4);   % 100 rings as one ring set
 %
 %   See also ringmech.forces, ringmech.coefficients, ringmech.setup, RING_RELAX.
 

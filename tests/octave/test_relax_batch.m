@@ -4,7 +4,8 @@ function test_relax_batch()
 % halvings, tolerance, a step that moves nothing, a non-finite energy) with per-ring step
 % lengths, limits and energies, on 1, 2 and 7 threads; runs of several slices; one ring
 % under many coefficient sets; shapes and extra fields; elements that fail their checks
-% while the others run; and nothing of the caller's changed.
+% while the others run, with one warning that a user can turn off; and nothing of the
+% caller's changed.
 [ring, coef] = ring_demo();
 still = coef;                       % no forces at all: the first step moves nothing
 for name = fieldnames(still).'
@@ -88,7 +89,19 @@ bad = rings(1:4);
 bad(2).ax = bad(2).ax(1:79);
 badSets = [coef, coef, coef, coef];
 badSets(3).enclCoef = [1, 2, 3];
+lastwarn('');
 [got, info] = ringmech.relax(bad, badSets, 'StepLength', 0.005, 'Steps', 50);
+[text, id] = lastwarn();
+expect(strcmp(id, 'ringmech:batchFailures') && ~isempty(strfind(text, '2 of 4 rings failed')) && ...
+       ~isempty(strfind(text, 'ring 2: ringmech.relax: ring.ax')) && ...
+       ~isempty(strfind(text, 'ring 3: ringmech.relax: coefficient enclCoef')), ...
+       'the failed elements warned "%s" (%s)', text, id);
+state = warning('off', 'ringmech:batchFailures');
+lastwarn('');
+[again, againInfo] = ringmech.relax(bad, badSets, 'StepLength', 0.005, 'Steps', 50);
+warning(state);
+expect(isempty(lastwarn()) && same(again, got) && same(againInfo, info), ...
+       'the warning turned off still warns, or changes a result');
 expect(strcmp(info(2).stop, 'error') && strcmp(info(2).error.identifier, 'ringmech:badRing') && ...
        ~isempty(strfind(info(2).error.message, 'ring.ax')) && isequal(got(2), bad(2)), ...
        'the short ring: %s', info(2).stop);

@@ -8,7 +8,8 @@ function [rings, info] = relaxBatch(ring, report, trace, arguments)
 %   they were given (a ring set, or the struct array given with every ring's coordinates
 %   in place, each field shaped as given) and info, a struct array of the reports, both
 %   of the batch's size. A ring or set that failed its checks keeps its ring as given, and
-%   its report holds the error.
+%   its report holds the error; one warning, ringmech:batchFailures, says how many failed
+%   and the first few of them.
 %
 %   Example:
 %     [ring, info, run] = ringmech_layer_relax(rings, coef, 'StepLength', h, 'Steps', n);
@@ -38,7 +39,8 @@ if isfield(report, 'rows')   % a struct array of rings, or one ring for many set
     end
   end
   rowsLike = rows(1, :);
-else   % a ring set
+  rings = reshape(rings, shape);
+else   % a ring set: it comes back whole
   rings = ring;
   shape = [1, n];
   rowsLike = false(1, n);
@@ -62,9 +64,26 @@ fields = {'steps', num2cell(report.steps), 'accepted', num2cell(report.accepted)
 if ~isempty(trace)
   fields(end + 1:end + 2) = {'trace', byRingTrace(trace, n)};
 end
-info = struct(fields{:}, 'error', errors);
-rings = reshape(rings, shape);
-info = reshape(info, shape);
+info = reshape(struct(fields{:}, 'error', errors), shape);
+if any(failed)
+  warnFailures(find(failed), report.failures, n);
+end
+end
+
+% One warning for a batch's failed rings: how many, and the first few with their errors.
+function warnFailures(which, failures, n)
+shown = min(numel(which), 3);
+parts = cell(1, shown);
+for k = 1:shown
+  parts{k} = sprintf('ring %d: %s', which(k), failures(k).message);
+end
+more = '';
+if numel(which) > shown
+  more = sprintf('; and %d more', numel(which) - shown);
+end
+warning('ringmech:batchFailures', ['ringmech.relax: %d of %d rings failed their checks ', ...
+        'and did not run (info(k).stop is ''error'', info(k).error the error): %s%s.'], ...
+        numel(which), n, strjoin(parts, '; '), more);
 end
 
 % The columns of m (80 x n) as a 1 x n cell, each a column, or a row where rows(k).

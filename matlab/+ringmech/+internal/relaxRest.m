@@ -13,15 +13,19 @@ function [ring, info] = relaxRest(ring, info, run, arguments)
 %     if ~isempty(run), [ring, info] = ringmech.internal.relaxRest(ring, info, run, args); end
 
 traces = {};
+ringmech.internal.runProgress('start', 'ringmech.relax', isfield(run, 'settings') && run.settings(2) ~= 0);
+stopped = onCleanup(@runStopped);   %#ok<NASGU> says where the run was if it is stopped
 while isfield(run, 'state')   % an unfinished run: its next slice
-  if isstruct(info)
+  if isfield(info, 'trace')
     traces{end + 1} = info.trace;   %#ok<AGROW>
   end
+  ringmech.internal.runProgress('slice', info.progress);
   [ring, info, run] = ringmech_layer_relax(run, arguments{1});
   if isfield(run, 'identifier')
     error(run);
   end
 end
+ringmech.internal.runProgress('end');
 if isempty(run)   % one ring
   if ~isempty(traces)
     info.trace = joinTraces([traces, {info.trace}]);
@@ -33,6 +37,12 @@ if isfield(report, 'trace')
   traces{end + 1} = report.trace;
 end
 [ring, info] = ringmech.internal.relaxBatch(ring, report, joinTraces(traces), arguments);
+end
+
+% An interrupted run (Ctrl-C) or one stopped by an error says where it was. (A function of
+% its own: Octave 7.3 cannot parse this file with the call in an anonymous function.)
+function runStopped()
+ringmech.internal.runProgress('stopped');
 end
 
 % The traces of consecutive slices as one: rows of records, columns of rings.

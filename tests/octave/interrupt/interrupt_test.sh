@@ -2,8 +2,9 @@
 # Ctrl-C stops a ringmech.relax run with 'Steps', Inf between two slices: an octave-cli -i
 # reads its commands from a pipe, starts a run on a ring that keeps moving (a constant
 # energy, contour B drifting outwards), gets SIGINT, and must then run the next command,
-# printing a variable set before, within a second; the run's onCleanup has run and the
-# caller's ring is unchanged. Then the same for a batch of 8 such rings on 2 threads.
+# printing a variable set before, within a second; the run's onCleanup has run, the run said
+# where it stood when it stopped, and the caller's ring is unchanged. Then the same for a
+# batch of 8 such rings on 2 threads.
 set -euo pipefail
 built=${RINGMECH_OCTAVE_DIR:?}
 octave=${OCTAVE_CLI:-octave-cli}
@@ -51,6 +52,14 @@ OCTAVE
   pid=""
   grep -q 'interrupted_run: relax returned' "$out" && fail "the run returned instead of being interrupted"
   grep -q 'interrupted_run: cleanup ran' "$out" || fail "the run's onCleanup did not run"
+  # It said where it stood: the steps of one ring, or the rings finished of a batch.
+  if [ "$rings" -eq 1 ]; then
+    grep -qE '^ringmech.relax: stopped after [0-9.]+ s, [0-9]+ steps, energy ' "$out" ||
+      fail "the run did not say where it stopped"
+  else
+    grep -qE "^ringmech.relax: stopped after [0-9.]+ s, [0-9]+ of $rings rings finished" "$out" ||
+      fail "the batch did not say where it stopped"
+  fi
   grep -q 'marker 4242, ring unchanged 1' "$out" || fail "the caller's ring changed"
   awk -v e="$elapsed" 'BEGIN { exit !(e <= 1.0) }' || fail "the session answered $elapsed s after SIGINT"
   echo "interrupt_test: $rings ring(s): the session answered $elapsed s after SIGINT; cleanup ran, ring unchanged"
