@@ -17,6 +17,7 @@
 //                      operations below
 //   the setup          setup.cpp, with its table of directions (setup_table.cpp)
 //   the inspection     inspect.cpp: what state a ring is in (ringmech.inspect)
+//   the barrier's pairs barrier.cpp: each pair's force, and the reaction on its lateral edge
 //   the platforms      platform.h, with the rounding rule every file follows
 //
 // Numbering (indices wrap modulo RING_NODES, n = (i + 1) mod RING_NODES):
@@ -287,5 +288,25 @@ void inspectRing(const RingState &state, const RingParameters &parameters, doubl
                  const RingInspection &inspection);
 void inspectRingWith(RingKernel kernel, const RingState &state, const RingParameters &parameters,
                      double stepLength, const RingInspection &inspection);
+
+// ---- The crossing barrier, pair by pair (barrier.cpp) ---------------------------------------
+//
+// Scalar code with ringExp: the same bits on every variant. The pairs in the order of
+// RingInspection.pairS.
+
+// Each pair's s (RING_BARRIER_PAIRS doubles, as pairS) and the size of its force on B[i],
+// g = 500 amp x / (x + 1)^2 (0 where the evaluation saturates).
+void ringBarrierPairs(const RingState &state, const RingParameters &parameters, double *s,
+                      double *force);
+
+// Which forces of minus the gradient of the barrier's energy ringBarrierForces adds: on the
+// window node B[i] (what the evaluation gives, formed as it forms it), and on the lateral
+// edge's own nodes A[k] and B[k] (the reaction the evaluation leaves out; doc/model.md 9.4).
+enum { RING_BARRIER_ON_NODE = 1, RING_BARRIER_ON_EDGE = 2 };
+
+// Adds the chosen parts of every pair's forces to forces' four arrays, pair by pair
+// (forces.energy is not used).
+void ringBarrierForces(const RingState &state, const RingParameters &parameters, int parts,
+                       const RingForces &forces);
 
 #endif
