@@ -144,6 +144,10 @@ inline int ringWindowOf(int i)
 // range; 0 below about -745.1, +inf above about 709.8, NaN for NaN.
 double ringExp(double x);
 
+// The model's natural logarithm (log.cpp), written the same way: within 1 ulp over the whole
+// double range, subnormals included; -inf at 0, +inf at +inf, NaN below 0 and for NaN.
+double ringLog(double x);
+
 // Cell areas (RING_NODES doubles) and enclosed area of a ring, in one pass.
 void ringAreas(const RingState &state, double *cellArea, double *enclosedArea);
 
