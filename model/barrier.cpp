@@ -16,7 +16,7 @@ double length(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
 // One pair, as the evaluation forms it: d, s, and g = 500 amp x / (x + 1)^2 (0 past the
 // exponential's range, as the evaluation saturates).
 struct Pair {
-    double lx, ly, len, qx, qy, d, s, g;
+    double lx, ly, len, qx, qy, d, s, g, energy;
 };
 
 Pair pairOf(const RingState &r, int i, int k, bool behind, double amp)
@@ -30,8 +30,12 @@ Pair pairOf(const RingState &r, int i, int k, bool behind, double amp)
     p.d = (p.lx * p.qy - p.ly * p.qx) / p.len;
     p.s = behind ? p.d * BARRIER_SLOPE : (-p.d) * BARRIER_SLOPE;
     const double x = ringExp(p.s);
+    p.energy = (x * amp) / (x + 1.0);
     p.g = (((BARRIER_SLOPE * amp) * x) / (1.0 + x)) / (x + 1.0);
-    if (std::isfinite(p.s) && std::isfinite(amp) && !std::isfinite(p.g)) p.g = 0.0;
+    if (std::isfinite(p.s) && std::isfinite(amp)) {
+        if (!std::isfinite(p.energy)) p.energy = amp;
+        if (!std::isfinite(p.g)) p.g = 0.0;
+    }
     return p;
 }
 
@@ -50,13 +54,14 @@ void eachPair(Visit visit)
 }  // namespace
 
 void ringBarrierPairs(const RingState &state, const RingParameters &parameters, double *s,
-                      double *force)
+                      double *force, double *energy)
 {
     const double amp = BARRIER_AMPLITUDE * parameters.cellStiff[0];
     eachPair([&](int p, int i, int k, bool behind) {
         const Pair pair = pairOf(state, i, k, behind, amp);
         s[p] = pair.s;
         force[p] = pair.g;
+        energy[p] = pair.energy;
     });
 }
 
