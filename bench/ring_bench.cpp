@@ -6,11 +6,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench_ring.h"
+#include "balance.h"
 #include "descent.h"
 #include "standin.h"
 
@@ -176,6 +178,82 @@ void DividerBound(benchmark::State &state)
 }
 #endif
 
+// ---- The balance ------------------------------------------------------------------------------
+
+struct BalanceRun {
+    std::unique_ptr<layer::BalanceWork> work{new layer::BalanceWork};
+    Forces forces;
+    layer::Balance b;
+
+    // The whole run from `ring`'s own start (ring is moved).
+    void run(RingKernel kernel, BenchRing &ring)
+    {
+        b = layer::balanceStart(1e-8, 0.005, 1000, 1e-4, layer::BALANCE_SPECIFIED);
+        while (b.stop == layer::BALANCE_RUNNING)
+            layer::balance(kernel, ring.state(), ring.parameters(), forces.record(), b, 1e9, *work);
+    }
+};
+
+void countBalance(benchmark::State &state, const layer::Balance &b, const char *expected)
+{
+    if (std::string(layer::balanceStopName(static_cast<layer::BalanceStop>(b.stop))) != expected)
+        state.SkipWithError(layer::balanceStopName(static_cast<layer::BalanceStop>(b.stop)));
+    state.counters["evaluations"] = b.evaluations;
+    state.counters["method_steps"] = b.done;
+}
+
+// One stage of the staged ramp (bStiff 1), from the balance of the stage before.
+void BalanceRampStage(benchmark::State &state, RingKernel kernel)
+{
+    const int stage = static_cast<int>(state.range(0));
+    BenchRing start = bench::rampRing(0);
+    BalanceRun r;
+    for (int k = 0; k < stage; ++k) {  // the stages before, untimed
+        BenchRing at = bench::rampRing(k);
+        for (int c = 0; c < 4; ++c) at.arrays[c] = start.arrays[c];
+        r.run(kernel, at);
+        for (int c = 0; c < 4; ++c) start.arrays[c] = at.arrays[c];
+    }
+    BenchRing ring = bench::rampRing(stage);
+    for (auto _ : state) {
+        for (int c = 0; c < 4; ++c) ring.arrays[c] = start.arrays[c];
+        r.run(kernel, ring);
+        benchmark::ClobberMemory();
+    }
+    countBalance(state, r.b, "balanced");
+}
+
+// All 21 stages, each from the last balance.
+void BalanceRamp(benchmark::State &state, RingKernel kernel)
+{
+    BalanceRun r;
+    double evaluations = 0.0;
+    for (auto _ : state) {
+        evaluations = 0.0;
+        BenchRing ring = bench::rampRing(0);
+        for (int stage = 0; stage <= 20; ++stage) {
+            BenchRing at = bench::rampRing(stage);
+            for (int c = 0; c < 4; ++c) at.arrays[c] = ring.arrays[c];
+            r.run(kernel, at);
+            if (r.b.stop != layer::BALANCE_BALANCED) state.SkipWithError("a stage did not balance");
+            evaluations += r.b.evaluations;
+            for (int c = 0; c < 4; ++c) ring.arrays[c] = at.arrays[c];
+        }
+    }
+    state.counters["evaluations"] = evaluations;
+}
+
+// The 1.1.0 demo's ring and coefficients: a collapse.
+void BalanceDemo(benchmark::State &state, RingKernel kernel)
+{
+    BalanceRun r;
+    for (auto _ : state) {
+        BenchRing ring = bench::benchRing(false);
+        r.run(kernel, ring);
+    }
+    countBalance(state, r.b, "collapse");
+}
+
 void Measure(benchmark::State &state)
 {
     BenchRing r = bench::benchRing();
@@ -278,6 +356,17 @@ void registerAll()
     if (ringKernelAvailable(RING_KERNEL_AVX2))
         benchmark::RegisterBenchmark("relaxRings_divider_bound/avx2", DividerBound)->Unit(benchmark::kMicrosecond);
 #endif
+    for (int k = 0; k < RING_KERNEL_COUNT; ++k) {
+        const RingKernel kernel = static_cast<RingKernel>(k);
+        if (!ringKernelAvailable(kernel) || kernel == RING_KERNEL_REFERENCE) continue;
+        const std::string name = ringKernelName(kernel);
+        benchmark::RegisterBenchmark(("balance_ramp_stage/" + name).c_str(), BalanceRampStage, kernel)
+            ->ArgName("stage")->DenseRange(0, 20, 1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("balance_ramp_21_stages/" + name).c_str(), BalanceRamp, kernel)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("balance_demo_collapse/" + name).c_str(), BalanceDemo, kernel)
+            ->Unit(benchmark::kMillisecond);
+    }
     benchmark::RegisterBenchmark("measureRing", Measure);
     benchmark::RegisterBenchmark("setupRing", Setup);
     benchmark::RegisterBenchmark("RING_RELAX_call", RelaxCall)
