@@ -7,7 +7,7 @@
 //   the equations      doc/model.md, by section: the ring and its numbering (1), energy and
 //                      forces (2), the crossing barrier (3), the projection (4), the
 //                      relaxation (5), the initial ring (6), the coefficients (7), the
-//                      exponential (8)
+//                      exponential (8), the balance and the terms (9)
 //   the written order  reference.cpp: every formula as the model evaluates it
 //   the lane kernel    lane_kernel.h: the same, LANES edges or nodes at a time, compiled once
 //                      per instruction set (scalar.cpp, sse2.cpp, avx2.cpp, neon.cpp)
@@ -18,6 +18,8 @@
 //   the setup          setup.cpp, with its table of directions (setup_table.cpp)
 //   the inspection     inspect.cpp: what state a ring is in (ringmech.inspect)
 //   the barrier's pairs barrier.cpp: each pair's force, and the reaction on its lateral edge
+//   the terms          terms.cpp: the forces term by term, E~, what holds a ring back
+//   the logarithm      log.cpp: the model's own, for E~
 //   the platforms      platform.h, with the rounding rule every file follows
 //
 // Numbering (indices wrap modulo RING_NODES, n = (i + 1) mod RING_NODES):
