@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -186,6 +187,38 @@ TEST(Balance, EveryKernelVariantGivesTheSameBits)
             EXPECT_TRUE(sameBits(collapse, run(demo, demo, barrier, kernel))) << ringKernelName(kernel);
         }
     }
+}
+
+// FNV-1a over the bytes of the ring, its forces and the run's state, then of ringTerms' record
+// of the start ring: the same bits on every platform (scripts/cross runs this under aarch64
+// and Windows emulators; the values are x86-64's).
+std::uint64_t hashOf(const void *data, size_t bytes, std::uint64_t h = 0xcbf29ce484222325ULL)
+{
+    const unsigned char *p = static_cast<const unsigned char *>(data);
+    for (size_t k = 0; k < bytes; ++k) h = (h ^ p[k]) * 0x100000001b3ULL;
+    return h;
+}
+
+std::uint64_t hashOf(const Outcome &o)
+{
+    std::uint64_t h = hashOf(&o.b, sizeof o.b);
+    for (int c = 0; c < 4; ++c) {
+        h = hashOf(o.ring.coordinate(c).data(), RING_NODES * sizeof(double), h);
+        h = hashOf(o.forces.component(c).data(), RING_NODES * sizeof(double), h);
+    }
+    return hashOf(&o.forces.energy, sizeof(double), h);
+}
+
+TEST(Balance, EveryPlatformGivesTheSameBits)
+{
+    RingCase c = rampCase(1.0);
+    rampStage(c, 3);
+    const RingCase demo = demoCase();
+    RingTerms t;
+    ringTerms(static_cast<Ring>(demo).state(), demo.view(), H, t);
+    EXPECT_EQ(hashOf(run(c, c)), 0x2e690e3ab2d1d6aULL);
+    EXPECT_EQ(hashOf(run(demo, demo, layer::BALANCE_CONSERVATIVE)), 0x52b6d8bdb2d37799ULL);
+    EXPECT_EQ(hashOf(&t, sizeof t), 0xca8a55b10ea8d664ULL);
 }
 
 TEST(Balance, RingsOnThreadsGiveTheirBitsAlone)
