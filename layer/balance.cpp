@@ -376,7 +376,7 @@ bool balanceResumable(const Balance &b)
     return b.tolerance >= 0.0 && b.tolerance < HUGE_VAL && positive(b.stepLength) && whole(b.steps) &&
            b.minEdge >= 0.0 && b.minEdge < HUGE_VAL && (b.barrier == BALANCE_SPECIFIED || b.barrier == BALANCE_CONSERVATIVE) &&
            whole(b.done) && b.done < b.steps && whole(b.evaluations) && whole(b.kicks) && b.kicks <= KICKS &&
-           b.stop == BALANCE_RUNNING && (b.done == 0.0 ? b.evaluations == 0.0 : positive(b.dt) && positive(b.size));
+           b.stop == BALANCE_RUNNING && (b.evaluations == 0.0 ? b.done == 0.0 : positive(b.dt) && positive(b.size));
 }
 
 void balanceForces(RingKernel kernel, BalanceBarrier barrier, const RingState &ring,

@@ -287,6 +287,8 @@ TEST(Balance, OnlyARunningStateIsResumable)
     Forces f;
     Balance b = layer::balanceStart(TOLERANCE, H, 1000, 1e-4, layer::BALANCE_SPECIFIED);
     EXPECT_TRUE(layer::balanceResumable(b));
+    layer::balance(ringKernelChosen(), ring.state(), c.view(), f.view(), b, 0, *work);  // the start, no step
+    EXPECT_TRUE(layer::balanceResumable(b));
     layer::balance(ringKernelChosen(), ring.state(), c.view(), f.view(), b, 2, *work);
     EXPECT_TRUE(layer::balanceResumable(b));
     for (double Balance::*field : {&Balance::done, &Balance::dt, &Balance::steps, &Balance::barrier, &Balance::stop}) {
