@@ -3,6 +3,7 @@
 // three rings of bench_ring.h (a variant of another target or CPU is not listed). Per-step figures are in the counters ns_per_step and steps_per_s.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -254,6 +255,46 @@ void BalanceDemo(benchmark::State &state, RingKernel kernel)
     countBalance(state, r.b, "collapse");
 }
 
+// 1 000 rings of the ramp's stage 10: its balance with every coordinate moved by up to 1e-4
+// (a seeded generator), each balanced from there; the rings shared among T threads, each
+// with a workspace of its own, each thread taking the next ring. Per ring in the counters.
+void BalanceBatch(benchmark::State &state, RingKernel kernel)
+{
+    const int count = 1000, threads = static_cast<int>(state.range(0));
+    BenchRing balanced = bench::rampRing(0);
+    BalanceRun first;
+    for (int stage = 0; stage <= 10; ++stage) {
+        BenchRing at = bench::rampRing(stage);
+        for (int c = 0; c < 4; ++c) at.arrays[c] = balanced.arrays[c];
+        first.run(kernel, at);
+        for (int c = 0; c < 4; ++c) balanced.arrays[c] = at.arrays[c];
+    }
+    std::vector<BenchRing> starts(count, bench::rampRing(10));
+    bench::Generator random = {10};
+    for (BenchRing &r : starts)
+        for (int c = 0; c < 4; ++c)
+            for (int j = 0; j < RING_NODES; ++j) r.arrays[c][j] = balanced.arrays[c][j] + 2e-4 * (random.next() - 0.5);
+    std::vector<BalanceRun> runs(threads);
+    double balancedRings = 0.0;
+    for (auto _ : state) {
+        std::vector<BenchRing> rings = starts;
+        std::atomic<int> next(0), done(0);
+        const auto work = [&](int t) {
+            for (int k = next++; k < count; k = next++) {
+                runs[t].run(kernel, rings[k]);
+                if (runs[t].b.stop == layer::BALANCE_BALANCED) ++done;
+            }
+        };
+        std::vector<std::thread> others;
+        for (int t = 1; t < threads; ++t) others.emplace_back(work, t);
+        work(0);
+        for (std::thread &t : others) t.join();
+        balancedRings = done;
+    }
+    state.counters["balanced"] = balancedRings;
+    state.counters["per_ring"] = benchmark::Counter(count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void Measure(benchmark::State &state)
 {
     BenchRing r = bench::benchRing();
@@ -366,6 +407,8 @@ void registerAll()
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("balance_demo_collapse/" + name).c_str(), BalanceDemo, kernel)
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("balance_1000_stage10_rings/" + name).c_str(), BalanceBatch, kernel)
+            ->ArgName("threads")->Arg(1)->Arg(4)->Arg(cores)->UseRealTime()->Iterations(1)->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("measureRing", Measure);
     benchmark::RegisterBenchmark("setupRing", Setup);
