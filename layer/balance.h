@@ -39,7 +39,8 @@ enum BalanceEdge { BALANCE_EDGE_A = 1, BALANCE_EDGE_B = 2, BALANCE_EDGE_LATERAL 
 struct Balance {
     // Options.
     double tolerance;   // on the residual max |P(x + h F) - x| / h
-    double stepLength;  // h: of the residual, and of the active set read from x + h F
+    double stepLength;  // h: of the residual and of the active set read from x + h F; also the
+                        // first dt, and the shortest a trial step is cut to
     double steps;       // the most method steps: a whole number >= 0
     double minEdge;     // an edge shorter than this ends the run as a collapse
     double barrier;     // a BalanceBarrier
@@ -59,7 +60,8 @@ struct Balance {
     double netForceY;
     double moved;        // the distance its centroid moved from the start's
     double stable;       // 1 balanced and stable; 0 otherwise
-    double unstableModes;  // at the last stability test: the directions along which it grows
+    double unstableModes;  // at a stability test that found growth: the negative eigenvalues of
+                           // the symmetric part (doc/model.md 9.3); 0 otherwise
     double edgeKind;     // collapse: a BalanceEdge; else NaN
     double edgeIndex;    // collapse: the edge (a lateral edge by itself, as its coefficients)
     double edgeLength;   // collapse: its length
