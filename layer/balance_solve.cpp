@@ -76,7 +76,9 @@ void solveInner(const Factors &f, double *x)
     }
 }
 
-// Dense LU with partial pivoting of the n x n Schur complement, in place.
+// Dense LU with partial pivoting of the n x n Schur complement, in place. As in the inner
+// band, an interchange at step k moves columns k.. only (the multipliers stored left of k stay
+// with their step), so that a solve applies each interchange just before its step.
 void factorSchur(Factors &f)
 {
     const int n = f.edge;
@@ -85,7 +87,7 @@ void factorSchur(Factors &f)
         for (int i = k + 1; i < n; ++i)
             if (fabs(f.schur[i][k]) > fabs(f.schur[p][k])) p = i;
         f.schurPivot[k] = p;
-        for (int j = 0; j < n; ++j) {
+        for (int j = k; j < n; ++j) {
             const double t = f.schur[k][j];
             f.schur[k][j] = f.schur[p][j];
             f.schur[p][j] = t;

@@ -216,7 +216,7 @@ TEST(Balance, EveryPlatformGivesTheSameBits)
     const RingCase demo = demoCase();
     RingTerms t;
     ringTerms(static_cast<Ring>(demo).state(), demo.view(), H, t);
-    EXPECT_EQ(hashOf(run(c, c)), 0x2e690e3ab2d1d6aULL);
+    EXPECT_EQ(hashOf(run(c, c)), 0x25f1a63ada0c553fULL);
     EXPECT_EQ(hashOf(run(demo, demo, layer::BALANCE_CONSERVATIVE)), 0x52b6d8bdb2d37799ULL);
     EXPECT_EQ(hashOf(&t, sizeof t), 0xca8a55b10ea8d664ULL);
 }
