@@ -29,6 +29,7 @@ const double JUMP = 10.0;        // a trial's largest rise of the residual
 const double EPS = 1e-6;         // the differences' step, in units of the ring's size
 const double KICK = 1e-3;        // a kick's largest node move, in units of the ring's size
 const double KICKS = 4.0;        // the most kicks of a run
+const double DEPARTED = 3.0;     // a departure's rise of the residual before it may end
 const double NEUTRAL = 1e-7;     // the symmetric test's shift, in units of J's largest diagonal
 // The growth ladder: implicit steps tau = RUNG_TAU 32^k / (J's largest diagonal), k < RUNGS;
 // each rung finds growth rates from about MARGIN / tau to 2 / tau, so the ladder those from
@@ -201,10 +202,25 @@ struct Run {
         b.done += 1.0;
     }
 
+    // Leaving a saddle after a kick, the residual rises (once the kick's decaying parts are
+    // gone) as the growing direction grows: dt at least doubles, up to 1/(2 rate), where an
+    // implicit step still follows that growth. Once the residual has risen threefold and then
+    // fallen below half its peak, the ring is on its way elsewhere: the usual rules again.
+    void depart(double residual, double &growth, double &longest)
+    {
+        if (residual > b.departPeak) b.departPeak = residual;
+        if (b.departPeak > DEPARTED * b.departFrom && residual < 0.5 * b.departPeak) {
+            b.departRate = 0.0;
+            return;
+        }
+        if (growth < GROWTH) growth = GROWTH;
+        longest = 0.5 / b.departRate;
+    }
+
     void step();
     void settle();
-    bool growing(double tau);
-    void kick();
+    bool growing(double tau, double *rate);
+    void kick(double rate);
 };
 
 // One step of the continuation from the ring and its frame.
@@ -234,7 +250,9 @@ void Run::step()
             const double after = w.frame.residual, ratio = before / after;
             double growth = after < before ? (ratio > MOST_GROWTH ? MOST_GROWTH : ratio < GROWTH ? GROWTH : ratio)
                                            : (ratio < CUT ? CUT : ratio);
-            b.dt = dt * growth < LONGEST * b.stepLength ? dt * growth : LONGEST * b.stepLength;
+            double longest = LONGEST * b.stepLength;
+            if (b.departRate > 0.0) depart(after, growth, longest);
+            b.dt = dt * growth < longest ? dt * growth : longest;
             if (b.moved > b.size) finish(BALANCE_DRIFT, FAULT_NONE);
             return;
         }
@@ -272,21 +290,22 @@ void Run::settle()
     factorBand(w.matrix, p.enclCoef[0], w.u, true, w.factors);
     const double negatives = w.factors.negatives;
     bool grows = false;
+    double rate = 0.0;
     if (negatives > 0.0 || w.factors.singular)
-        for (int rung = 0; rung < RUNGS && !grows; ++rung) grows = growing(RUNG_TAU * pow32(rung) / largest);
+        for (int rung = 0; rung < RUNGS && !grows; ++rung) grows = growing(RUNG_TAU * pow32(rung) / largest, &rate);
     b.unstableModes = grows ? negatives : 0.0;
     if (!grows) {
         b.stable = 1.0;
         finish(BALANCE_BALANCED, FAULT_NONE);
     } else {
-        kick();
+        kick(rate);
     }
 }
 
 // Whether the linearised flow's implicit step of length tau, (I - tau J)^{-1}, grows a
 // direction: power iteration from a fixed start over the free dofs; the growth per step,
 // averaged over the last 8 of ITERATIONS steps, above 1 + MARGIN. w.v receives the direction.
-bool Run::growing(double tau)
+bool Run::growing(double tau, double *rate)
 {
     frameMatrix(w.jacobian, w.frame, 1.0 / tau, false, w.matrix);
     factorBand(w.matrix, p.enclCoef[0], w.u, false, w.factors);
@@ -306,12 +325,14 @@ bool Run::growing(double tau)
         for (int q = 0; q < DOFS; ++q) w.v[q] = w.d[q] / norm;
         if (k >= ITERATIONS - 8) product = product * (norm / tau);
     }
-    return sqrt(sqrt(sqrt(product))) > 1.0 + MARGIN;
+    const double growth = sqrt(sqrt(sqrt(product)));  // per step: 1 / (1 - tau rate) for a real mode
+    *rate = (1.0 - 1.0 / growth) / tau;
+    return growth > 1.0 + MARGIN;
 }
 
 // Off a saddle: along the growing direction w.v, by KICK times the ring's size at the node
-// moved most; dt starts again at h.
-void Run::kick()
+// moved most; dt starts again at h, and the departure (depart) begins.
+void Run::kick(double rate)
 {
     if (b.kicks >= KICKS) {
         finish(BALANCE_UNSTABLE, FAULT_NONE);
@@ -336,6 +357,8 @@ void Run::kick()
     accept();
     b.kicks += 1.0;
     b.dt = b.stepLength;
+    b.departRate = rate;
+    b.departFrom = b.departPeak = b.residual;
 }
 
 }  // namespace
@@ -376,6 +399,8 @@ bool balanceResumable(const Balance &b)
     return b.tolerance >= 0.0 && b.tolerance < HUGE_VAL && positive(b.stepLength) && whole(b.steps) &&
            b.minEdge >= 0.0 && b.minEdge < HUGE_VAL && (b.barrier == BALANCE_SPECIFIED || b.barrier == BALANCE_CONSERVATIVE) &&
            whole(b.done) && b.done < b.steps && whole(b.evaluations) && whole(b.kicks) && b.kicks <= KICKS &&
+           b.departRate >= 0.0 && b.departRate < HUGE_VAL && b.departPeak >= 0.0 && b.departPeak < HUGE_VAL &&
+           b.departFrom >= 0.0 && b.departFrom < HUGE_VAL &&
            b.stop == BALANCE_RUNNING && (b.evaluations == 0.0 ? b.done == 0.0 : positive(b.dt) && positive(b.size));
 }
 

@@ -49,6 +49,10 @@ struct Balance {
     double evaluations;  // force evaluations made
     double dt;           // the next step's pseudo-time step
     double kicks;        // kicks off a saddle made
+    double departRate;   // after a kick, while the ring leaves the saddle: the growth rate found
+                         // there (dt doubles up to 1/(2 rate)); 0 otherwise
+    double departFrom;   // the residual just after that kick
+    double departPeak;   // the largest residual since
     double centreX;      // the start ring's centroid (of its 160 nodes)
     double centreY;
     double size;         // the start ring's size: its largest node distance from that centroid

@@ -216,8 +216,8 @@ TEST(Balance, EveryPlatformGivesTheSameBits)
     const RingCase demo = demoCase();
     RingTerms t;
     ringTerms(static_cast<Ring>(demo).state(), demo.view(), H, t);
-    EXPECT_EQ(hashOf(run(c, c)), 0x25f1a63ada0c553fULL);
-    EXPECT_EQ(hashOf(run(demo, demo, layer::BALANCE_CONSERVATIVE)), 0x52b6d8bdb2d37799ULL);
+    EXPECT_EQ(hashOf(run(c, c)), 0xa9e670311535043fULL);
+    EXPECT_EQ(hashOf(run(demo, demo, layer::BALANCE_CONSERVATIVE)), 0x50e4e5ce3c876b99ULL);
     EXPECT_EQ(hashOf(&t, sizeof t), 0xca8a55b10ea8d664ULL);
 }
 
