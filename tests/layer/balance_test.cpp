@@ -110,6 +110,19 @@ TEST(Balance, TheStagedRampBalancesEveryStage)
     }
 }
 
+// The ramp with bStiff 3 meets a weakly unstable balance at stage 0: the run kicks the ring
+// off it, follows it away and ends at a stable balance elsewhere.
+TEST(Balance, AKickLeavesASaddleForAStableBalance)
+{
+    RingCase c = rampCase(3.0);
+    rampStage(c, 0);
+    const Outcome o = run(c, c);
+    EXPECT_EQ(stopOf(o.b), "balanced");
+    EXPECT_GE(o.b.kicks, 1.0);
+    EXPECT_EQ(o.b.stable, 1.0);
+    EXPECT_LE(inspected(o.ring, c), TOLERANCE);
+}
+
 // The conservative balance: the plug-ins' forces, less the barrier's force on B(i) (an
 // evaluation with cellStiff(1) alone, cell 1 at rest), plus minus the gradient of the
 // barrier's energy by central differences (that energy as RING_FORCES computes it, less cell
