@@ -6,6 +6,8 @@
 //   limits   the bench ring with radius limits below its radii (0.85 and 0.78), projected onto
 //            them once: its cells press contour A against its limit, so that the projection
 //            moves most A nodes back at every step.
+//   ramp     (rampRing) the setup's ring with the coefficients of staged_tension.m's stages,
+//            bStiff 1; the balance benchmarks start there and from the demo's own ring.
 //   barrier  the bench ring with five B nodes of each window pushed just across the line of
 //            the lateral edge nearest them (nodes, places and distances from a seeded
 //            generator), so that their barrier pairs are active; a step length small enough
@@ -39,7 +41,8 @@ struct BenchRing {
     }
 };
 
-inline BenchRing benchRing()
+// unperturbed: the setup's ring as it is, with the demo's coefficients (relax_demo.m).
+inline BenchRing benchRing(bool perturbed = true)
 {
     const int N = RING_NODES;
     std::vector<double> ax(N), ay(N), bx(N), by(N), aLength(N), aCopy(N), tension(N), p1(N),
@@ -53,7 +56,7 @@ inline BenchRing benchRing()
                u2.data(), u3.data(), pair.data()});
     std::vector<double> latRest(N), none(N, 0.0);
     for (int k = 0; k < N; ++k) latRest[k] = latLength[(k + N - 1) % N];  // lateral edge k
-    for (int k = 0; k < N; ++k) {  // a smooth perturbation of both contours
+    for (int k = 0; k < N && perturbed; ++k) {  // a smooth perturbation of both contours
         const double t = 6.283185307179586 * k / N;
         const double a = 1.0 + 0.01 * std::sin(3.0 * t), b = 1.0 - 0.015 * std::cos(2.0 * t);
         ax[k] *= a, ay[k] *= a, bx[k] *= b, by[k] *= b;
@@ -111,6 +114,19 @@ inline BenchRing barrierRing()
 }
 
 inline std::vector<BenchRing> benchRings() { return {benchRing(), limitsRing(), barrierRing()}; }
+
+// The staged ramp of staged_tension.m with bStiff 1 at `stage` (0..20): the setup's ring, A
+// tension 0.2 and on A-edges 38..43 0.2 + 2.0 stage / 20.
+inline BenchRing rampRing(int stage)
+{
+    BenchRing r = benchRing(false);
+    r.name = "ramp";
+    for (int k = 0; k < RING_NODES; ++k) {
+        r.arrays[4][k] = 37 <= k && k <= 42 ? 0.2 + 2.0 * stage / 20 : 0.2;  // aTension
+        r.arrays[13][k] = 1.0;                                             // bStiff
+    }
+    return r;
+}
 
 }  // namespace bench
 

@@ -3,14 +3,17 @@
 // three rings of bench_ring.h (a variant of another target or CPU is not listed). Per-step figures are in the counters ns_per_step and steps_per_s.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench_ring.h"
+#include "balance.h"
 #include "descent.h"
 #include "standin.h"
 
@@ -199,6 +202,122 @@ void DividerBound(benchmark::State &state, void (*divider)(double, double *))
 }
 #endif
 
+// ---- The balance ------------------------------------------------------------------------------
+
+struct BalanceRun {
+    std::unique_ptr<layer::BalanceWork> work{new layer::BalanceWork};
+    Forces forces;
+    layer::Balance b;
+
+    // The whole run from `ring`'s own start (ring is moved).
+    void run(RingKernel kernel, BenchRing &ring)
+    {
+        b = layer::balanceStart(1e-8, 0.005, 1000, 1e-4, layer::BALANCE_SPECIFIED);
+        while (b.stop == layer::BALANCE_RUNNING)
+            layer::balance(kernel, ring.state(), ring.parameters(), forces.record(), b, 1e9, *work);
+    }
+};
+
+void countBalance(benchmark::State &state, const layer::Balance &b, const char *expected)
+{
+    if (std::string(layer::balanceStopName(static_cast<layer::BalanceStop>(b.stop))) != expected)
+        state.SkipWithError(layer::balanceStopName(static_cast<layer::BalanceStop>(b.stop)));
+    state.counters["evaluations"] = b.evaluations;
+    state.counters["method_steps"] = b.done;
+}
+
+// One stage of the staged ramp (bStiff 1), from the balance of the stage before.
+void BalanceRampStage(benchmark::State &state, RingKernel kernel)
+{
+    const int stage = static_cast<int>(state.range(0));
+    BenchRing start = bench::rampRing(0);
+    BalanceRun r;
+    for (int k = 0; k < stage; ++k) {  // the stages before, untimed
+        BenchRing at = bench::rampRing(k);
+        for (int c = 0; c < 4; ++c) at.arrays[c] = start.arrays[c];
+        r.run(kernel, at);
+        for (int c = 0; c < 4; ++c) start.arrays[c] = at.arrays[c];
+    }
+    BenchRing ring = bench::rampRing(stage);
+    for (auto _ : state) {
+        for (int c = 0; c < 4; ++c) ring.arrays[c] = start.arrays[c];
+        r.run(kernel, ring);
+        benchmark::ClobberMemory();
+    }
+    countBalance(state, r.b, "balanced");
+}
+
+// All 21 stages, each from the last balance.
+void BalanceRamp(benchmark::State &state, RingKernel kernel)
+{
+    BalanceRun r;
+    double evaluations = 0.0;
+    for (auto _ : state) {
+        evaluations = 0.0;
+        BenchRing ring = bench::rampRing(0);
+        for (int stage = 0; stage <= 20; ++stage) {
+            BenchRing at = bench::rampRing(stage);
+            for (int c = 0; c < 4; ++c) at.arrays[c] = ring.arrays[c];
+            r.run(kernel, at);
+            if (r.b.stop != layer::BALANCE_BALANCED) state.SkipWithError("a stage did not balance");
+            evaluations += r.b.evaluations;
+            for (int c = 0; c < 4; ++c) ring.arrays[c] = at.arrays[c];
+        }
+    }
+    state.counters["evaluations"] = evaluations;
+}
+
+// The 1.1.0 demo's ring and coefficients: a collapse.
+void BalanceDemo(benchmark::State &state, RingKernel kernel)
+{
+    BalanceRun r;
+    for (auto _ : state) {
+        BenchRing ring = bench::benchRing(false);
+        r.run(kernel, ring);
+    }
+    countBalance(state, r.b, "collapse");
+}
+
+// 1 000 rings of the ramp's stage 10: its balance with every coordinate moved by up to 1e-4
+// (a seeded generator), each balanced from there; the rings shared among T threads, each
+// with a workspace of its own, each thread taking the next ring. Per ring in the counters.
+void BalanceBatch(benchmark::State &state, RingKernel kernel)
+{
+    const int count = 1000, threads = static_cast<int>(state.range(0));
+    BenchRing balanced = bench::rampRing(0);
+    BalanceRun first;
+    for (int stage = 0; stage <= 10; ++stage) {
+        BenchRing at = bench::rampRing(stage);
+        for (int c = 0; c < 4; ++c) at.arrays[c] = balanced.arrays[c];
+        first.run(kernel, at);
+        for (int c = 0; c < 4; ++c) balanced.arrays[c] = at.arrays[c];
+    }
+    std::vector<BenchRing> starts(count, bench::rampRing(10));
+    bench::Generator random = {10};
+    for (BenchRing &r : starts)
+        for (int c = 0; c < 4; ++c)
+            for (int j = 0; j < RING_NODES; ++j) r.arrays[c][j] = balanced.arrays[c][j] + 2e-4 * (random.next() - 0.5);
+    std::vector<BalanceRun> runs(threads);
+    double balancedRings = 0.0;
+    for (auto _ : state) {
+        std::vector<BenchRing> rings = starts;
+        std::atomic<int> next(0), done(0);
+        const auto work = [&](int t) {
+            for (int k = next++; k < count; k = next++) {
+                runs[t].run(kernel, rings[k]);
+                if (runs[t].b.stop == layer::BALANCE_BALANCED) ++done;
+            }
+        };
+        std::vector<std::thread> others;
+        for (int t = 1; t < threads; ++t) others.emplace_back(work, t);
+        work(0);
+        for (std::thread &t : others) t.join();
+        balancedRings = done;
+    }
+    state.counters["balanced"] = balancedRings;
+    state.counters["per_ring"] = benchmark::Counter(count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void Measure(benchmark::State &state)
 {
     BenchRing r = bench::benchRing();
@@ -311,6 +430,19 @@ void registerAll()
         benchmark::RegisterBenchmark("relaxRings_divider_bound/avx512", DividerBound, dividerAvx512)
             ->Unit(benchmark::kMicrosecond);
 #endif
+    for (int k = 0; k < RING_KERNEL_COUNT; ++k) {
+        const RingKernel kernel = static_cast<RingKernel>(k);
+        if (!ringKernelAvailable(kernel) || kernel == RING_KERNEL_REFERENCE) continue;
+        const std::string name = ringKernelName(kernel);
+        benchmark::RegisterBenchmark(("balance_ramp_stage/" + name).c_str(), BalanceRampStage, kernel)
+            ->ArgName("stage")->DenseRange(0, 20, 1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("balance_ramp_21_stages/" + name).c_str(), BalanceRamp, kernel)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("balance_demo_collapse/" + name).c_str(), BalanceDemo, kernel)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("balance_1000_stage10_rings/" + name).c_str(), BalanceBatch, kernel)
+            ->ArgName("threads")->Arg(1)->Arg(4)->Arg(cores)->UseRealTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    }
     benchmark::RegisterBenchmark("measureRing", Measure);
     benchmark::RegisterBenchmark("setupRing", Setup);
     benchmark::RegisterBenchmark("RING_RELAX_call", RelaxCall)

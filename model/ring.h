@@ -7,7 +7,7 @@
 //   the equations      doc/model.md, by section: the ring and its numbering (1), energy and
 //                      forces (2), the crossing barrier (3), the projection (4), the
 //                      relaxation (5), the initial ring (6), the coefficients (7), the
-//                      exponential (8)
+//                      exponential (8), the balance and the terms (9)
 //   the written order  reference.cpp: every formula as the model evaluates it
 //   the lane kernel    lane_kernel.inc: the same, LANES edges or nodes at a time, compiled
 //                      once per instruction set (scalar.cpp, sse2.cpp, avx2.cpp, avx512.cpp,
@@ -19,6 +19,9 @@
 //                      operations below; choice.cpp: the setting that narrows the choice
 //   the setup          setup.cpp, with its table of directions (setup_table.cpp)
 //   the inspection     inspect.cpp: what state a ring is in (ringmech.inspect)
+//   the barrier's pairs barrier.cpp: each pair's force, and the reaction on its lateral edge
+//   the terms          terms.cpp: the forces term by term, E~, what holds a ring back
+//   the logarithm      log.cpp: the model's own, for E~
 //   the platforms      platform.h, with the rounding rule every file follows
 //
 // Numbering (indices wrap modulo RING_NODES, n = (i + 1) mod RING_NODES):
@@ -144,6 +147,10 @@ inline int ringWindowOf(int i)
 // bits in every kernel variant and on every CPU, within 1 ulp of exp over the whole double
 // range; 0 below about -745.1, +inf above about 709.8, NaN for NaN.
 double ringExp(double x);
+
+// The model's natural logarithm (log.cpp), written the same way: within 1 ulp over the whole
+// double range, subnormals included; -inf at 0, +inf at +inf, NaN below 0 and for NaN.
+double ringLog(double x);
 
 // Cell areas (RING_NODES doubles) and enclosed area of a ring, in one pass.
 void ringAreas(const RingState &state, double *cellArea, double *enclosedArea);
@@ -313,5 +320,99 @@ void inspectRing(const RingState &state, const RingParameters &parameters, doubl
                  const RingInspection &inspection);
 void inspectRingWith(RingKernel kernel, const RingState &state, const RingParameters &parameters,
                      double stepLength, const RingInspection &inspection);
+
+// ---- The crossing barrier, pair by pair (barrier.cpp) ---------------------------------------
+//
+// Scalar code with ringExp: the same bits on every variant. The pairs in the order of
+// RingInspection.pairS.
+
+// Each pair's s (RING_BARRIER_PAIRS doubles, as pairS), the size of its force on B[i],
+// g = 500 amp x / (x + 1)^2, and its energy amp x / (x + 1), as the evaluation saturates them.
+void ringBarrierPairs(const RingState &state, const RingParameters &parameters, double *s,
+                      double *force, double *energy);
+
+// Which forces of minus the gradient of the barrier's energy ringBarrierForces adds: on the
+// window node B[i] (what the evaluation gives, formed as it forms it), and on the lateral
+// edge's own nodes A[k] and B[k] (the reaction the evaluation leaves out; doc/model.md 9.4).
+enum { RING_BARRIER_ON_NODE = 1, RING_BARRIER_ON_EDGE = 2 };
+
+// Adds the chosen parts of every pair's forces to forces' four arrays, pair by pair
+// (forces.energy is not used).
+void ringBarrierForces(const RingState &state, const RingParameters &parameters, int parts,
+                       const RingForces &forces);
+
+// ---- What holds a ring back: the forces term by term (terms.cpp) -------------------------
+//
+// The forces are minus the gradient of another function than E: of E~ (doc/model.md 2.7),
+// whose terms are E's with A tension, A springs, lateral springs and B tension as they are,
+// the A tension below its threshold a(L^2/thr + thr)/2, the cells and the enclosed area's
+// quadratic term halved, the B spring 2 k (L - r - r ln(L/|r|)) (2 k L for r = 0), the
+// enclosed area's linear term 2 enclCoef(2) S, and no barrier.
+
+enum RingTerm {
+    RING_TERM_A_TENSION,
+    RING_TERM_A_SPRINGS,
+    RING_TERM_LATERAL,
+    RING_TERM_B_SPRING,
+    RING_TERM_B_TENSION,
+    RING_TERM_CELLS,
+    RING_TERM_ENCLOSED,
+    RING_TERM_BARRIER,
+    RING_TERM_COUNT
+};
+const char *ringTermName(RingTerm term);  // "aTension", "aSprings", ...
+
+// One term of a ring, every array the caller's (RING_NODES doubles each).
+struct RingTermParts {
+    RingForces force;     // the term's share of the forces, formed as the evaluation forms it;
+                          // force.energy: its share of E
+    RingForces gradient;  // minus the gradient of its share of E; gradient.energy: its share
+                          // of E~ (0 for the barrier)
+};
+void ringTermParts(const RingState &state, const RingParameters &parameters, RingTerm term,
+                   const RingTermParts &parts);
+
+// How a ring stands, in words (ringTerms' verdict), in the order they are decided.
+enum RingVerdict {
+    RING_BALANCED,   // the residual within 1e-8
+    RING_COLLAPSING, // an edge below a quarter of its rest length, shortening along the forces
+    RING_DRIFTING,   // a net force that the limits do not take, above 1e-3 of the largest force
+    RING_STALLED,    // E does not fall along the forces: grad E . F >= 0
+    RING_MOVING,     // none of these: E falls along the forces
+};
+const char *ringVerdictName(RingVerdict verdict);  // "balanced", ...
+
+// One term's figures.
+struct RingTermFigures {
+    double maxForce;  // its largest force component
+    double net[2];    // its net force: x then y, added node by node
+    double energy;    // its share of E
+    double tilde;     // its share of E~
+};
+
+// What holds a ring back (ringmech.inspect's terms), from the ring's forces as the evaluation
+// gives them and the step x + h F as inspect takes it. Nodes, edges and pairs from 0.
+struct RingTerms {
+    RingTermFigures term[RING_TERM_COUNT];
+    double energy, tilde;        // the terms' shares summed in term order
+    double slope, tildeSlope;    // grad E . F and grad E~ . F: their rates along the forces
+    double residual;             // as inspectRing's
+    double maxForce, net[2];     // of all the forces
+    double barrierNode;          // the barrier's largest force on a node (its size)
+    double strongPairs;          // the pairs whose force exceeds 1e-3 of any term's largest
+    double strong[RING_BARRIER_PAIRS];  // component: 1.0 for each of them
+    double deepestPair, deepestS;       // the pair of largest s
+    double limitNodes;           // nodes held by a limit (radius or half-plane) in the step
+    double carried[2];           // the force the limits take: on each such node its force's
+                                 // share normal to the limits that hold it
+    double carriedNode;          // the largest of those on a node (its size)
+    double shortestKind;         // the edge shortest against its rest length: 1 A, 2 B, 3
+    double shortestEdge;         // lateral (lateral edge k by itself); its length over its rest
+    double shortestRatio;        // length (aRest1, bRest, latRest1), and its rate of change
+    double shortestRate;         // along the forces
+    double verdict;              // a RingVerdict
+};
+void ringTerms(const RingState &state, const RingParameters &parameters, double stepLength,
+               RingTerms &terms);
 
 #endif

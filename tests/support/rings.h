@@ -136,6 +136,17 @@ std::vector<RingCase> degenerateRings();
 std::vector<RingCase> nonFiniteRings(int count);
 std::vector<RingCase> allRings();  // every family, about 1 740 rings
 
+// ---- The examples' rings --------------------------------------------------------------------------
+
+// ring_examples.cpp: the setup's ring of radii 1 and 0.8 (unprojected, as RING_SETUP returns
+// it) with the examples' coefficients, every spring and area resting at its own measures.
+RingCase demoCase();                // relax_demo.m: a Gaussian tension of peak 1.5, bStiff 0
+RingCase rampCase(double bStiff);   // staged_tension.m: tension 0.2, bStiff as given
+
+// The staged ramp: A-edges 38..43 (C++ [37..42]) at 0.2 + (top - 0.2) stage / 20.
+enum { RAMP_FIRST_EDGE = 37, RAMP_LAST_EDGE = 42, RAMP_STAGES = 20 };
+void rampStage(Coefficients &c, int stage, double top = 2.2);
+
 }  // namespace ringtest
 
 #endif
