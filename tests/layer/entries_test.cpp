@@ -1,7 +1,8 @@
-// The layer's compiled entries through the stand-in host's loader: their exports and version
-// reports, their results against the model's operations on copies (a long relaxation run in
-// slices against one call of relaxRing), their refusals handed back as a struct, and no
-// argument of the caller's ever changed.
+// The layer's compiled entries through the stand-in host's loader: their results against the
+// model's operations on copies (a long relaxation run in slices against one call of
+// relaxRing), their refusals handed back as a struct, runs handed back changed, and no
+// argument of the caller's ever changed. Their exports and version reports are rows of
+// tests/plugins/entry_table_test.cpp.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,10 +13,6 @@
 using namespace ringtest;
 
 namespace {
-
-const char *const ENTRIES[] = {"ringmech_layer_setup", "ringmech_layer_coefficients",
-                               "ringmech_layer_forces", "ringmech_layer_relax",
-                               "ringmech_layer_measure", "ringmech_layer_inspect"};
 
 Array ringStruct(const Ring &r, bool extra = false)
 {
@@ -74,28 +71,11 @@ std::vector<Array> options(std::vector<std::pair<std::string, double>> pairs)
 
 }  // namespace
 
-TEST(LayerEntries, ExportAndReportLikeRingmechRelax)
-{
-    for (const char *name : ENTRIES) {
-        SCOPED_TRACE(name);
-        EXPECT_ENTRY_POINTS_ONLY(standinPath(name));
-        EXPECT_EQ(plugin(name).releaseCode(), 0x2020Au);
-        EXPECT_EQ(plugin(name).targetApi(), 0x07300000u);
-#ifdef RINGMECH_HAVE_OCTAVE
-        EXPECT_ENTRY_POINTS_ONLY(octavePath(name));
-#endif
-    }
-}
-
-// A wrong result count is the host's error, as for the plug-ins; a refusal comes back as the
-// last result, a struct of message and identifier, every other result empty.
+// A refusal comes back as the last result, a struct of message and identifier, every other
+// result empty (a wrong result count is the host's error: entry_table_test.cpp).
 TEST(LayerEntries, RefuseThroughTheirLastResult)
 {
     const Ring ring = perturbedRing(3);
-    const CallResult wrong = plugin("ringmech_layer_measure").call(1, {ringStruct(ring)});
-    EXPECT_FALSE(wrong.ok);
-    EXPECT_EQ(wrong.message, "Incorrect number of output arguments.");
-
     Ring shortRing = ring;
     shortRing.ay.pop_back();
     const CallResult r = plugin("ringmech_layer_measure").call(2, {ringStruct(shortRing)});

@@ -1,5 +1,6 @@
-// The plug-ins as a host sees them: exports, version reports, count errors, result shapes
-// and the in-place projection of RING_FORCES, all through the stand-in host's loader.
+// The plug-ins as a host sees them: result shapes and the in-place projection of
+// RING_FORCES, through the stand-in host's loader (their exports, version reports and count
+// errors are rows of entry_table_test.cpp).
 #include <utility>
 
 #include "expect.h"
@@ -43,78 +44,6 @@ std::vector<std::pair<std::size_t, std::size_t>> expectedShapes(const std::strin
 }
 
 }  // namespace
-
-// Read from each file's own export table (ELF or PE; a Mach-O file is skipped visibly).
-TEST(PluginFiles, ExportExactlyTheEntryPointAndTheVersionReport)
-{
-    for (const PluginFacts &p : PLUGINS) EXPECT_ENTRY_POINTS_ONLY(standinPath(p.name));
-    // The reader reads a whole table: the stand-in host exports every host function.
-    const ExportTable host = exportsOf(RINGMECH_HOST_FILE);
-    ASSERT_TRUE(host.read) << RINGMECH_HOST_FILE << ": " << host.error;
-    EXPECT_EQ(host.names.count("mxCreateDoubleMatrix"), 1u) << RINGMECH_HOST_FILE;
-    EXPECT_EQ(host.names.count("mexErrMsgIdAndTxt"), 1u) << RINGMECH_HOST_FILE;
-}
-
-TEST(PluginFiles, ReportReleaseCodeAndTargetApi)
-{
-    for (const PluginFacts &p : PLUGINS) {
-        SCOPED_TRACE(p.name);
-        EXPECT_EQ(plugin(p.name).releaseCode(), p.release);
-        EXPECT_EQ(plugin(p.name).targetApi(), p.api);
-    }
-}
-
-// The Octave flavour's files the same: their exports, and their version reports read through
-// the loader without starting an interpreter (nothing is called but the version report).
-TEST(OctaveFlavourFiles, ExportAndReportAsTheStandinFiles)
-{
-#ifdef RINGMECH_HAVE_OCTAVE
-    for (const PluginFacts &p : PLUGINS) {
-        SCOPED_TRACE(p.name);
-        EXPECT_ENTRY_POINTS_ONLY(octavePath(p.name));
-        const standin::Plugin octave(octavePath(p.name));
-        EXPECT_EQ(octave.releaseCode(), p.release);
-        EXPECT_EQ(octave.targetApi(), p.api);
-    }
-#else
-    SKIP_OR_FAIL_IN_CI("Octave flavour not built: its files were not checked");
-#endif
-}
-
-// Argument count first, then result count, each with its fixed message and no identifier;
-// on either error no result is created and no argument changes.
-TEST(PluginCalls, CountErrors)
-{
-    const std::string inputs = "Incorrect number of input arguments.";
-    const std::string outputs = "Incorrect number of output arguments.";
-    for (const PluginFacts &p : PLUGINS) {
-        SCOPED_TRACE(p.name);
-        const int nin = p.arguments, nout = p.results;
-        const struct {
-            int nrhs, nlhs;
-            const std::string &message;
-        } cases[] = {
-            {nin - 1, nout, inputs}, {nin + 1, nout, inputs}, {0, nout, inputs},
-            {nin - 1, 0, inputs},    {nin + 2, nout + 1, inputs},
-            {nin, 0, outputs},       {nin, 1, outputs},      {nin, nout - 1, outputs},
-            {nin, nout + 1, outputs},
-        };
-        for (const auto &c : cases) {
-            SCOPED_TRACE(::testing::Message() << c.nrhs << " arguments, " << c.nlhs << " results");
-            std::vector<Array> args = pluginArguments(p.name);
-            while (static_cast<int>(args.size()) > c.nrhs) args.pop_back();
-            while (static_cast<int>(args.size()) < c.nrhs) args.push_back(Array::row(garbage(80)));
-            const Values before = valuesOf(args);
-            const CallResult r = plugin(p.name).call(c.nlhs, args);
-            EXPECT_FALSE(r.ok);
-            EXPECT_EQ(r.message, c.message);
-            EXPECT_EQ(r.identifier, "");
-            EXPECT_TRUE(r.results.empty());
-            EXPECT_TRUE(r.created.empty()) << r.created.size() << " results created";
-            EXPECT_PRED_FORMAT2(sameBitsVectors, valuesOf(args), before);
-        }
-    }
-}
 
 // A correct call creates its results in slot order with the shapes of the table, and
 // nothing else (as the host counted the creations).
