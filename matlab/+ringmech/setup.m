@@ -22,7 +22,7 @@ function [s, varargout] = setup(varargin)
 %                   -pi*aRadius at node 1 to +pi*aRadius at node 80 (peak at the top).
 %     profile2      the same with element 3 if ProfileWidth(3) > 0, otherwise
 %                   ProfileAmp(3) everywhere.
-%     uniform0 ... uniform3
+%     uniform0, uniform1, uniform2, uniform3
 %                   1x80: Uniform(1) ... Uniform(4) everywhere.
 %     pairOut       1x2: Pair.
 %   Every array equals, bit for bit, the matching result of RING_SETUP (help RING_SETUP
