@@ -14,6 +14,8 @@
 #include <math.h>
 #include <string.h>
 
+#include "rules.h"
+
 namespace layer {
 
 namespace {
@@ -119,21 +121,8 @@ struct Run {
     void summarise(const Frame &frame)
     {
         b.residual = frame.residual;
-        double largest = 0.0, fx = 0.0, fy = 0.0;
-        bool nan = false;
-        for (int c = 0; c < 4; ++c)
-            for (int j = 0; j < RING_NODES; ++j) {
-                const double a = fabs(component(forces, c)[j]);
-                nan = nan || a != a;
-                if (a > largest) largest = a;
-            }
-        for (int c = 0; c < 4; c += 2)
-            for (int j = 0; j < RING_NODES; ++j) fx = fx + component(forces, c)[j];
-        for (int c = 1; c < 4; c += 2)
-            for (int j = 0; j < RING_NODES; ++j) fy = fy + component(forces, c)[j];
-        b.maxForce = nan ? NAN : largest;
-        b.netForceX = fx;
-        b.netForceY = fy;
+        b.maxForce = ringLargestForce(forces);
+        ringNetForce(forces, &b.netForceX, &b.netForceY);
         double x, y;
         centroid(ring, &x, &y);
         b.moved = sqrt((x - b.centreX) * (x - b.centreX) + (y - b.centreY) * (y - b.centreY));

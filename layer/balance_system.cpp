@@ -6,6 +6,7 @@
 
 #include "balance.h"
 #include "balance_parts.h"
+#include "rules.h"
 
 namespace layer {
 namespace balancing {
@@ -15,15 +16,6 @@ namespace {
 double length(double x, double y) { return sqrt(x * x + y * y); }
 
 // The radius limit on one node of x + h F, as the projection applies it; true when it does.
-bool limited(double &x, double &y, double limit)
-{
-    const double r = length(x, y);
-    if (!(r > limit)) return false;
-    x = (limit / r) * x;
-    y = (limit / r) * y;
-    return true;
-}
-
 // Dof pair p, p + 1 of a node at (x, y) with force (fx, fy): on its radius limit the tangent
 // (free) and the radius (fixed); else x and y, x fixed on the half-plane rule.
 void framePair(Frame &frame, int p, double x, double y, double fx, double fy, bool onLimit,
@@ -74,10 +66,9 @@ void readFrame(const RingState &ring, const RingForces &f, const RingParameters 
         s.ay[j] = ring.ay[j] + f.fay[j] * h;
         s.bx[j] = ring.bx[j] + f.fbx[j] * h;
         s.by[j] = ring.by[j] + f.fby[j] * h;
-        const bool aLimit = limited(s.ax[j], s.ay[j], aMax);
-        const bool bLimit = limited(s.bx[j], s.by[j], bMax);
-        const bool axis = j < RING_NODES / 2 ? s.ax[j] < 0.0 : s.ax[j] > 0.0;
-        if (axis) s.ax[j] = 0.0;
+        const bool aLimit = ringRadiusLimit(s.ax[j], s.ay[j], aMax);
+        const bool bLimit = ringRadiusLimit(s.bx[j], s.by[j], bMax);
+        const bool axis = ringHalfPlane(j, s.ax[j]);
         frame.onLimit[j] = aLimit ? 1.0 : 0.0;
         frame.onLimit[RING_NODES + j] = bLimit ? 1.0 : 0.0;
         frame.onAxis[j] = axis ? 1.0 : 0.0;

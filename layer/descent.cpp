@@ -231,19 +231,6 @@ const char *descentStopName(DescentStop stop)
     }
 }
 
-double largestForce(const double *fax, const double *fay, const double *fbx, const double *fby)
-{
-    double largest = 0.0;
-    bool nan = false;
-    for (const double *f : {fax, fay, fbx, fby})
-        for (int k = 0; k < RING_NODES; ++k) {
-            const double a = fabs(f[k]);
-            nan = nan || a != a;
-            if (a > largest) largest = a;
-        }
-    return nan ? NAN : largest;
-}
-
 Descent descentStart(double stepLength, double steps, double energy, double halvings,
                      double tolerance, double checkEvery, double recordEvery, bool recordRings)
 {

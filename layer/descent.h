@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ring.h"
+#include "rules.h"
 
 namespace layer {
 
@@ -113,9 +114,12 @@ int descendRings(RingKernel kernel, DescentRing *rings, size_t count, int thread
 // the same order, so every ring's results are its run alone, bit for bit.
 int descendRingsInLanes(RingKernel kernel, DescentRing *rings, size_t count, int threads);
 
-// The largest absolute force component, NaN when any is NaN.
-double largestForce(const double *fax, const double *fay, const double *fbx, const double *fby);
-inline double largestForce(const RingForces &f) { return largestForce(f.fax, f.fay, f.fbx, f.fby); }
+// The largest absolute force component, NaN when any is NaN (the model's rule).
+inline double largestForce(const double *fax, const double *fay, const double *fbx, const double *fby)
+{
+    return ringLargestForce(fax, fay, fbx, fby);
+}
+inline double largestForce(const RingForces &f) { return ringLargestForce(f); }
 
 }  // namespace layer
 

@@ -5,6 +5,7 @@
 // bit for bit with what a descent step and an evaluation compute.
 #include <cmath>
 
+#include "rules.h"
 #include "variants.h"
 
 using ringkernel::BARRIER_SLOPE;
@@ -13,16 +14,6 @@ using ringkernel::SHORT_EDGE;
 namespace {
 
 double length(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
-
-// One contour's radius limit on node j, as the projection applies it; 1.0 when it applied.
-double radiusLimit(double &x, double &y, double limit)
-{
-    const double r = length(x, y);
-    if (!(r > limit)) return 0.0;  // NaN compares false: the node stays
-    x = (limit / r) * x;
-    y = (limit / r) * y;
-    return 1.0;
-}
 
 // s of the pair of window node i with lateral edge k: 500 times the signed distance of B[i]
 // from the line of lateral edge k, negated in window 2.
@@ -56,36 +47,26 @@ void inspectRingWith(RingKernel kernel, const RingState &state, const RingParame
         s.by[j] = state.by[j] + f.fby[j] * stepLength;
     }
     for (int j = 0; j < RING_NODES; ++j) {
-        out.aLimit[j] = radiusLimit(s.ax[j], s.ay[j], aMax);
-        out.bLimit[j] = radiusLimit(s.bx[j], s.by[j], bMax);
-        const bool outside = j < RING_NODES / 2 ? s.ax[j] < 0.0 : s.ax[j] > 0.0;
-        out.halfPlane[j] = outside ? 1.0 : 0.0;
-        if (outside) s.ax[j] = 0.0;
+        out.aLimit[j] = ringRadiusLimit(s.ax[j], s.ay[j], aMax) ? 1.0 : 0.0;
+        out.bLimit[j] = ringRadiusLimit(s.bx[j], s.by[j], bMax) ? 1.0 : 0.0;
+        out.halfPlane[j] = ringHalfPlane(j, s.ax[j]) ? 1.0 : 0.0;
     }
 
-    // The largest force component and the residual, max |P(x + F h) - x| / h: NaN when any
-    // is NaN; the net force, fax then fbx (fay then fby) summed in index order.
-    double largest = 0.0, moved = 0.0, fx = 0.0, fy = 0.0;
-    bool nanForce = false, nanMove = false;
+    // The residual, max |P(x + F h) - x| / h (NaN when any move is NaN), the largest force
+    // component and the net force.
+    double moved = 0.0;
+    bool nanMove = false;
     const double *const from[4] = {state.ax, state.ay, state.bx, state.by};
     const double *const to[4] = {s.ax, s.ay, s.bx, s.by};
-    const double *const force[4] = {f.fax, f.fay, f.fbx, f.fby};
     for (int c = 0; c < 4; ++c)
         for (int j = 0; j < RING_NODES; ++j) {
-            const double a = std::fabs(force[c][j]), m = std::fabs(to[c][j] - from[c][j]);
-            nanForce = nanForce || a != a;
+            const double m = std::fabs(to[c][j] - from[c][j]);
             nanMove = nanMove || m != m;
-            if (a > largest) largest = a;
             if (m > moved) moved = m;
         }
-    for (int j = 0; j < RING_NODES; ++j) fx = fx + f.fax[j];
-    for (int j = 0; j < RING_NODES; ++j) fx = fx + f.fbx[j];
-    for (int j = 0; j < RING_NODES; ++j) fy = fy + f.fay[j];
-    for (int j = 0; j < RING_NODES; ++j) fy = fy + f.fby[j];
-    *out.maxForce = nanForce ? NAN : largest;
+    *out.maxForce = ringLargestForce(f);
     *out.residual = nanMove ? NAN : moved / stepLength;
-    out.netForce[0] = fx;
-    out.netForce[1] = fy;
+    ringNetForce(f, &out.netForce[0], &out.netForce[1]);
 
     // The barrier's pairs, in the evaluation's order: window 1's nodes with the lateral edges
     // behind them, nearest first, then window 2's with those ahead.

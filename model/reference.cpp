@@ -19,6 +19,7 @@
 // C is a cell's area and S the enclosed area.
 #include <cmath>
 
+#include "rules.h"
 #include "variants.h"
 
 namespace ringkernel {
@@ -203,23 +204,10 @@ void evaluate(const RingState &state, const RingParameters &p, const RingForces 
 void project(const RingState &state, const RingParameters &parameters)
 {
     const double aMax = parameters.aRadiusMax[0], bMax = parameters.bRadiusMax[0];
-    double *ax = state.ax, *ay = state.ay, *bx = state.bx, *by = state.by;
     for (int j = 0; j < RING_NODES; ++j) {
-        const double rA = edgeLength(ax[j], ay[j]);
-        if (rA > aMax) {
-            ax[j] = (aMax / rA) * ax[j];
-            ay[j] = (aMax / rA) * ay[j];
-        }
-        const double rB = edgeLength(bx[j], by[j]);
-        if (rB > bMax) {
-            bx[j] = (bMax / rB) * bx[j];
-            by[j] = (bMax / rB) * by[j];
-        }
-        if (j < RING_NODES / 2) {
-            if (ax[j] < 0.0) ax[j] = 0.0;
-        } else {
-            if (ax[j] > 0.0) ax[j] = 0.0;
-        }
+        ringRadiusLimit(state.ax[j], state.ay[j], aMax);
+        ringRadiusLimit(state.bx[j], state.by[j], bMax);
+        ringHalfPlane(j, state.ax[j]);
     }
 }
 

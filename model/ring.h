@@ -19,6 +19,8 @@
 //                      operations below; choice.cpp: the setting that narrows the choice
 //   the setup          setup.cpp, with its table of directions (setup_table.cpp)
 //   the inspection     inspect.cpp: what state a ring is in (ringmech.inspect)
+//   the node rules     rules.h: the projection's rules on one node, the largest and the net
+//                      force: what the reference, the inspection and the layer's runs share
 //   the barrier's pairs barrier.cpp: each pair's force, and the reaction on its lateral edge
 //   the terms          terms.cpp: the forces term by term, E~, what holds a ring back
 //   the logarithm      log.cpp: the model's own, for E~

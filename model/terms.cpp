@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "rules.h"
 #include "variants.h"
 
 using ringkernel::SHORT_EDGE;
@@ -180,15 +181,6 @@ const double STRONG = 1e-3;       // a strong pair: its force over the largest o
 const double COLLAPSING = 0.25;   // an edge's length over its rest length
 const double DRIFTING = 1e-3;     // an uncarried net force over the largest force component
 
-double largestOf(const RingForces &f)
-{
-    double m = 0.0;
-    for (const double *a : {f.fax, f.fay, f.fbx, f.fby})
-        for (int j = 0; j < RING_NODES; ++j)
-            if (std::fabs(a[j]) > m || a[j] != a[j]) m = std::fabs(a[j]);
-    return m;
-}
-
 double dot(const RingForces &a, const RingForces &b)
 {
     double s = 0.0;
@@ -264,7 +256,7 @@ void ringTerms(const RingState &state, const RingParameters &p, double stepLengt
     for (int k = 0; k < RING_TERM_COUNT; ++k) {
         ringTermParts(state, p, static_cast<RingTerm>(k), parts);
         RingTermFigures &fig = t.term[k];
-        fig.maxForce = largestOf(parts.force);
+        fig.maxForce = ringLargestForce(parts.force);
         fig.net[0] = fig.net[1] = 0.0;
         for (int j = 0; j < RING_NODES; ++j) fig.net[0] = fig.net[0] + tf[0][j];
         for (int j = 0; j < RING_NODES; ++j) fig.net[0] = fig.net[0] + tf[2][j];
