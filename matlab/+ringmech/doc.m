@@ -12,7 +12,7 @@ function varargout = doc(varargin)
 %   Errors: ringmech:argumentCount (an argument, or more than one output).
 %
 %   Example:
-%     file = ringmech.doc();   % e.g. .../ringmech-1.1.0/doc/model.md
+%     file = ringmech.doc();   % e.g. .../ringmech-1.2.0/doc/model.md
 %     % edit(file), or open it in a browser or a Markdown viewer
 %
 %   See also ringmech.relax, ringmech.inspect, ringmech.coefficients.
