@@ -168,12 +168,22 @@ bool takes(const mxArray *v, size_t want, size_t rings)
     return rings > 1 && mxGetNumberOfDimensions(v) == 2 && mxGetM(v) == want && mxGetN(v) == rings;
 }
 
-// Whether coefficient c is a radius limit (RING_COEFFICIENT_LIMITS).
+// Whether coefficient c is a radius limit (RING_COEFFICIENT_LIMITS), found once by name.
 bool isLimit(int c)
 {
-#define LAYER_IS_LIMIT(name) || strcmp(COEFFICIENT_NAMES[c], #name) == 0
-    return false RING_COEFFICIENT_LIMITS(LAYER_IS_LIMIT);
+    struct Limits {
+        bool is[COEFFICIENTS];
+        Limits()
+        {
+            for (int k = 0; k < COEFFICIENTS; ++k) {
+#define LAYER_IS_LIMIT(name) || strcmp(COEFFICIENT_NAMES[k], #name) == 0
+                is[k] = false RING_COEFFICIENT_LIMITS(LAYER_IS_LIMIT);
 #undef LAYER_IS_LIMIT
+            }
+        }
+    };
+    static const Limits limits;
+    return limits.is[c];
 }
 
 // A radius limit's values, each positive or Inf, or refused (naming a bad element of many).

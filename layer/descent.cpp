@@ -422,9 +422,11 @@ void laneWork(RingKernel kernel, DescentRing *rings, size_t count, std::atomic<s
 
 int descendRings(RingKernel kernel, DescentRing *rings, size_t count, int threads)
 {
-    bool traced = false;  // the lanes keep no trace
+    // The lanes keep no trace, and pay only for as many rings as they take at once.
+    bool traced = false;
     for (size_t k = 0; k < count && !traced; ++k) traced = rings[k].trace && rings[k].d.recordEvery > 0.0;
-    if (!traced && ringKernelBatchFaster(kernel)) return descendRingsInLanes(kernel, rings, count, threads);
+    if (!traced && count >= LANE_CALLS_AT_LEAST && ringKernelBatchFaster(kernel))
+        return descendRingsInLanes(kernel, rings, count, threads);
     std::atomic<size_t> next(0);
     return onThreadsOrThrow(count, threads, [&](const std::atomic<bool> &stop) {
         for (size_t k = next++; k < count && !stop; k = next++) {
