@@ -521,9 +521,9 @@ CallResult Plugin::call(int nlhs, const std::vector<Array> &args) const
     callArrays = nullptr;
 
     // Hand the filled slots to the caller; free everything else the call created (a struct
-    // frees the values it holds).
+    // frees the values it holds, so every shape is read before anything is freed).
+    for (mxArray *array : created) result.created.push_back({array->rows, array->columns});
     for (mxArray *array : created) {
-        result.created.push_back({array->rows, array->columns});
         bool returned = false;
         for (int k = 0; result.ok && k < nlhs; ++k) returned = returned || plhs[k] == array;
         if (!returned && !array->owned) delete array;

@@ -30,6 +30,8 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
         if (rings.form == RINGS_ARRAY) checkRing(CALLER, prhs[0]);  // one ring or a ring set only
         const size_t n = rings.count;
         const bool set = rings.form == RINGS_SET;
+        const double *data[4];
+        if (!set) ringData(CALLER, rings, 0, data);  // one ring: checked before any result
         mxArray *m = newStruct(ringmech_layer_measure_FIELD_NAMES, MEASURES);
         double *a[MEASURES];
         for (int k = 0; k < MEASURES; ++k) {
@@ -39,8 +41,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
             a[k] = mxGetPr(v);
         }
         for (size_t r = 0; r < n; ++r) {
-            const double *data[4];
-            ringData(CALLER, rings, r, data);
+            if (set) ringData(CALLER, rings, r, data);
             const RingState ring = {const_cast<double *>(data[0]), const_cast<double *>(data[1]),
                                     const_cast<double *>(data[2]), const_cast<double *>(data[3])};
             const size_t at = r * RING_NODES;
