@@ -1,7 +1,7 @@
 // The fuzzers' input, read front to back; a byte past its end reads as 0, so that every
 // input, the empty one included, is a valid call.
-#ifndef RINGMECH_FUZZ_INPUT_H
-#define RINGMECH_FUZZ_INPUT_H
+#ifndef RINGMECH_FUZZ_SHARED_INPUT_H
+#define RINGMECH_FUZZ_SHARED_INPUT_H
 
 #include <cstddef>
 #include <cstdint>
