@@ -35,10 +35,13 @@ size_t batchCount(const char *caller, size_t rings, size_t sets)
     return rings == 1 ? sets : rings;
 }
 
-// A failed ring's run: it never ran, and its report says so.
-Descent failedRun()
+// A failed ring's run: it never ran, and its report says so. It keeps the batch's record
+// options, which the entry reads from the first ring's run.
+Descent failedRun(const Descent &given)
 {
     Descent d = {};
+    d.recordEvery = given.recordEvery;
+    d.recordRings = given.recordRings;
     d.energy = NAN;
     d.stepLength = NAN;
     d.stop = DESCENT_ERROR;
@@ -183,7 +186,7 @@ RelaxRun startRelax(const char *caller, int nrhs, const mxArray *const prhs[])
     for (size_t k = 0; k < run.rings; ++k)
         if (!refusal[k].identifier.empty()) {
             run.failed[k] = 1.0;
-            run.runs[k] = failedRun();
+            run.runs[k] = failedRun(run.runs[k]);
             run.refusals.push_back(refusal[k]);
         }
     return run;
