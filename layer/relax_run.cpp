@@ -243,7 +243,7 @@ RelaxRun resumeRelax(const char *caller, const mxArray *given, const mxArray *ri
     // The rings the first call was given: their form and count, so that the result is built
     // like them.
     const bool ok = rings && mxIsStruct(rings) &&
-                    (run.form == RINGS_ARRAY ? mxGetNumberOfElements(rings) == n || mxGetNumberOfElements(rings) == 1
+                    (run.form == RINGS_ARRAY ? mxGetNumberOfElements(rings) == n
                                              : mxGetNumberOfElements(rings) == 1);
     if (!ok) badRun(caller);
     if (run.form != RINGS_ARRAY) try {
