@@ -290,8 +290,9 @@ TEST(LayerEntries, GoOnWhenHalvingsTookTheStepLengthToZero)
 }
 
 // A batch whose first ring fails its checks: the other ring runs, over two slices, with its
-// trace; the unfinished run is refused as badRun when the refusal it carries was changed or
-// when it comes back with one ring in place of the first call's two.
+// trace; the unfinished run is refused as badRun when the refusal it carries was changed, when
+// a flag of it holds another double of the same meaning, or when it comes back with one ring
+// in place of the first call's two.
 TEST(LayerEntries, CarryABatchsFailedRingThroughItsSlices)
 {
     const Ring ring = regularRing(1.0, 0.8);
@@ -321,10 +322,18 @@ TEST(LayerEntries, CarryABatchsFailedRingThroughItsSlices)
         fields.push_back({n, n != "failures" ? run.field(n)
                                              : Array::structure({{"message", Array::text("ringmech.relax: changed.")},
                                                                  {"identifier", failures.field("identifier")}})});
+    // The run with field `name` holding the scalar `value`.
+    const auto with = [&](const std::string &name, double value) {
+        std::vector<std::pair<std::string, Array>> scalar;
+        for (const std::string &n : run.fieldNames()) scalar.push_back({n, n == name ? Array::scalar(value) : run.field(n)});
+        return Array::structure(scalar);
+    };
     const struct {
         const char *what;
         Array run, rings;
-    } cases[] = {{"its refusal changed", Array::structure(fields), rings}, {"one ring", run, ringStruct(ring)}};
+    } cases[] = {{"its refusal changed", Array::structure(fields), rings},
+                 {"one ring", run, ringStruct(ring)},
+                 {"its single flag 0 as -0", with("single", -0.0), rings}};
     for (const auto &k : cases) {
         const CallResult r = plugin("ringmech_layer_relax").call(4, {k.run, k.rings});
         ASSERT_TRUE(r.ok) << k.what << ": " << r.message;
