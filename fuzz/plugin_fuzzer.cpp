@@ -36,8 +36,9 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_input.h"
 #include "host_calls.h"
+#include "input.h"
+#include "values.h"
 
 using namespace ringtest;
 
@@ -47,8 +48,6 @@ using namespace ringtest;
 namespace {
 
 const char *const PLUGIN = RINGMECH_STRINGIFY(RINGMECH_FUZZ_PLUGIN);
-const double INF = HUGE_VAL;
-const double QNAN = std::nan("");
 const std::size_t MAX_ROWS = 64;
 const double MAX_STEPS = 64.0;  // a descent may run this many steps at most
 
@@ -77,39 +76,11 @@ void fail(const std::string &what)
     std::abort();
 }
 
-double editValue(Input &in, double old)
-{
-    switch (in.byte() % 8) {
-    case 1: return QNAN;
-    case 2: return INF;
-    case 3: return -INF;
-    case 4: return (in.byte() & 1) ? -0.0 : 0.0;
-    case 5: return in.raw();
-    case 6: return ((in.byte() & 1) ? -1.0 : 1.0) * std::ldexp(1.0, 900 + static_cast<int>(in.byte() % 124));
-    case 7: return old * (1.0 + (static_cast<int>(in.byte()) - 128) * 0x1p-10);
-    default: return old;
-    }
-}
-
-void edit(Input &in, Made &m)
-{
-    const unsigned count = in.byte() % 4;
-    for (unsigned e = 0; e < count; ++e) {
-        const unsigned at = in.byte();
-        if (m.array.size() == 0) {
-            editValue(in, 0.0);  // the bytes are read all the same
-            continue;
-        }
-        double *p = m.array.data() + at % m.array.size();
-        *p = editValue(in, *p);
-    }
-}
+void edit(Input &in, Made &m) { fuzz::edit(in, m.array, fuzz::replacement); }
 
 Made doubles(const Values &defaults, std::size_t rows, std::size_t columns)
 {
-    Values v(rows * columns);
-    for (std::size_t k = 0; k < v.size(); ++k) v[k] = defaults.empty() ? 0.0 : defaults[k % defaults.size()];
-    return {Array::matrix(rows, columns, v)};
+    return {fuzz::repeated(rows, columns, defaults)};
 }
 
 Made other(ArrayClass cls, std::size_t columns, bool complex = false, bool sparse = false)
@@ -199,113 +170,97 @@ Values padded(const double *values, std::size_t size)
     return v;
 }
 
-// An accepted call against the model run directly on copies of its arguments.
-void checkAccepted(const PluginTable &t, const std::vector<Made> &made,
-                   const std::vector<Values> &before, const standin::CallResult &r)
+// RING_MEASURE and RING_SETUP against the model on copies; no argument changes.
+void checkSetupOrMeasure(const std::string &name, std::vector<Values> &c, const standin::CallResult &r)
 {
-    const std::string name = t.name;
-    std::vector<Values> c = before;  // the copies the model works on
-    if (r.results.size() != static_cast<std::size_t>(t.results)) fail("wrong number of results");
-    auto expectArgument = [&](std::size_t k) {
-        expectBits("argument " + std::to_string(k + 1), made[k].array.values(), c[k]);
-    };
-
-    if (name == "RING_MEASURE" || name == "RING_SETUP") {
-        Values m[18];
-        for (Values &v : m) v.assign(RING_NODES, 0.0);
-        double enclosed = 0.0, pair[2] = {0.0, 0.0};
-        if (name == "RING_MEASURE") {
-            measureRing({c[0].data(), c[1].data(), c[2].data(), c[3].data()},
-                        {m[0].data(), m[1].data(), m[2].data(), m[3].data(), &enclosed});
-            for (int s = 0; s < 4; ++s) {
-                expectShape(s, r.results[s], 1, RING_NODES);
-                expectBits("result " + std::to_string(s + 1), r.results[s].values(), m[s]);
-            }
-            expectShape(4, r.results[4], 1, 1);
-            expectBits("result 5", r.results[4].values(), {enclosed});
-        } else {
-            const RingSetup setup = {{m[0].data(), m[1].data(), m[2].data(), m[3].data()},
-                                     {m[4].data(), m[9].data(), m[12].data(), m[14].data(), &enclosed},
-                                     m[5].data(), m[6].data(), m[7].data(), m[10].data(),
-                                     m[8].data(), m[11].data(), m[13].data(), m[15].data(), pair};
-            setupRing(c[0][0], c[1][0], c[2].data(), c[3].data(), c[4][0], c[5][0], c[6][0],
-                      c[7][0], c[8].data(), setup);
-            for (int s = 0; s < 16; ++s) {
-                expectShape(s, r.results[s], 1, RING_NODES);
-                expectBits("result " + std::to_string(s + 1), r.results[s].values(), m[s]);
-            }
-            expectShape(16, r.results[16], 1, 1);
-            expectBits("result 17", r.results[16].values(), {enclosed});
-            expectShape(17, r.results[17], 1, 2);
-            expectBits("result 18", r.results[17].values(), {pair[0], pair[1]});
-        }
-        for (std::size_t k = 0; k < made.size(); ++k) expectArgument(k);
-        return;
+    Values m[18];
+    for (Values &v : m) v.assign(RING_NODES, 0.0);
+    double enclosed = 0.0, pair[2] = {0.0, 0.0};
+    const int rows = name == "RING_MEASURE" ? 4 : 16;
+    if (name == "RING_MEASURE") {
+        measureRing({c[0].data(), c[1].data(), c[2].data(), c[3].data()},
+                    {m[0].data(), m[1].data(), m[2].data(), m[3].data(), &enclosed});
+    } else {
+        const RingSetup setup = {{m[0].data(), m[1].data(), m[2].data(), m[3].data()},
+                                 {m[4].data(), m[9].data(), m[12].data(), m[14].data(), &enclosed},
+                                 m[5].data(), m[6].data(), m[7].data(), m[10].data(),
+                                 m[8].data(), m[11].data(), m[13].data(), m[15].data(), pair};
+        setupRing(c[0][0], c[1][0], c[2].data(), c[3].data(), c[4][0], c[5][0], c[6][0],
+                  c[7][0], c[8].data(), setup);
     }
-
-    if (t.batch) {
-        // Column j of every result: relaxRing on copies of column j of each argument, or of
-        // its one column; no argument changes.
-        const std::size_t rings = made[0].array.columns();
-        for (int s = 0; s < 11; ++s) expectShape(s, r.results[s], s < 8 ? RING_NODES : 1, rings);
-        for (std::size_t j = 0; j < rings; ++j) {
-            std::vector<Values> column;
-            for (std::size_t k = 0; k < made.size(); ++k) {
-                const std::size_t rows = made[k].array.rows(), o = made[k].array.columns() == 1 ? 0 : j * rows;
-                column.emplace_back(c[k].begin() + o, c[k].begin() + o + rows);
-            }
-            // The forces start as created, zero: a descent of no step leaves them.
-            double f[4][RING_NODES] = {}, energy = column[24][0], accepted = -1.0, steps = -1.0;
-            relaxRing({column[0].data(), column[1].data(), column[2].data(), column[3].data()}, parametersOf(column),
-                      column[22][0], column[23][0], &energy, {f[0], f[1], f[2], f[3], nullptr}, &accepted, &steps);
-            const std::string ring = " of ring " + std::to_string(j + 1);
-            for (int s = 0; s < 4; ++s) {
-                const Values got = r.results[s].values(), force = r.results[4 + s].values();
-                const std::size_t o = j * RING_NODES;
-                expectBits("result " + std::to_string(s + 1) + ring, Values(got.begin() + o, got.begin() + o + RING_NODES), column[s]);
-                expectBits("result " + std::to_string(s + 5) + ring, Values(force.begin() + o, force.begin() + o + RING_NODES),
-                           Values(f[s], f[s] + RING_NODES));
-            }
-            const double scalars[3] = {energy, accepted, steps};
-            for (int s = 8; s < 11; ++s) expectBits("result " + std::to_string(s + 1) + ring, {r.results[s].values()[j]}, {scalars[s - 8]});
-        }
-        for (std::size_t k = 0; k < made.size(); ++k)
-            expectBits("argument " + std::to_string(k + 1), made[k].array.values(), before[k]);
-        return;
+    for (int s = 0; s < rows; ++s) {
+        expectShape(s, r.results[s], 1, RING_NODES);
+        expectBits("result " + std::to_string(s + 1), r.results[s].values(), m[s]);
     }
+    expectShape(rows, r.results[rows], 1, 1);
+    expectBits("result " + std::to_string(rows + 1), r.results[rows].values(), {enclosed});
+    if (name == "RING_MEASURE") return;
+    expectShape(17, r.results[17], 1, 2);
+    expectBits("result 18", r.results[17].values(), {pair[0], pair[1]});
+}
 
-    // RING_FORCES, RING_RELAX and ringmech_relax: 80 forces into results shaped like
-    // argument 1.
+// The batch: column j of every result is relaxRing on copies of column j of each argument,
+// or of its one column.
+void checkBatch(const std::vector<Made> &made, const std::vector<Values> &c, const standin::CallResult &r)
+{
+    const std::size_t rings = made[0].array.columns();
+    for (int s = 0; s < 11; ++s) expectShape(s, r.results[s], s < 8 ? RING_NODES : 1, rings);
+    for (std::size_t j = 0; j < rings; ++j) {
+        std::vector<Values> column;
+        for (std::size_t k = 0; k < made.size(); ++k) {
+            const std::size_t rows = made[k].array.rows(), o = made[k].array.columns() == 1 ? 0 : j * rows;
+            column.emplace_back(c[k].begin() + o, c[k].begin() + o + rows);
+        }
+        // The forces start as created, zero: a descent of no step leaves them.
+        double f[4][RING_NODES] = {}, energy = column[24][0], accepted = -1.0, steps = -1.0;
+        relaxRing({column[0].data(), column[1].data(), column[2].data(), column[3].data()}, parametersOf(column),
+                  column[22][0], column[23][0], &energy, {f[0], f[1], f[2], f[3], nullptr}, &accepted, &steps);
+        const std::string ring = " of ring " + std::to_string(j + 1);
+        for (int s = 0; s < 4; ++s) {
+            const Values got = r.results[s].values(), force = r.results[4 + s].values();
+            const std::size_t o = j * RING_NODES;
+            expectBits("result " + std::to_string(s + 1) + ring, Values(got.begin() + o, got.begin() + o + RING_NODES), column[s]);
+            expectBits("result " + std::to_string(s + 5) + ring, Values(force.begin() + o, force.begin() + o + RING_NODES),
+                       Values(f[s], f[s] + RING_NODES));
+        }
+        const double scalars[3] = {energy, accepted, steps};
+        for (int s = 8; s < 11; ++s) expectBits("result " + std::to_string(s + 1) + ring, {r.results[s].values()[j]}, {scalars[s - 8]});
+    }
+}
+
+// ringmech_relax: the relaxed copies of the positions first, then the forces, the energy,
+// the flag and the step count.
+void checkHelperRelax(const std::vector<Made> &made, std::vector<Values> &c, const standin::CallResult &r)
+{
+    const RingState state = {c[0].data(), c[1].data(), c[2].data(), c[3].data()};
+    double f[4][RING_NODES] = {}, energy = c[24][0], last = 0.0, steps = -1.0;
+    relaxRing(state, parametersOf(c), c[22][0], c[23][0], &energy, {f[0], f[1], f[2], f[3], nullptr}, &last, &steps);
+    for (int s = 0; s < 4; ++s) {
+        expectShape(s, r.results[s], made[s].array.rows(), made[s].array.columns());
+        expectBits("result " + std::to_string(s + 1), r.results[s].values(), c[s]);
+    }
+    const std::size_t rows = made[0].array.rows(), columns = made[0].array.columns();
+    for (int s = 4; s < 8; ++s) {
+        expectShape(s, r.results[s], rows, columns);
+        expectBits("result " + std::to_string(s + 1), r.results[s].values(), padded(f[s - 4], rows * columns));
+    }
+    const double scalars[3] = {energy, last, steps};
+    for (int s = 8; s < 11; ++s) {
+        expectShape(s, r.results[s], 1, 1);
+        expectBits("result " + std::to_string(s + 1), r.results[s].values(), {scalars[s - 8]});
+    }
+}
+
+// RING_FORCES and RING_RELAX: 80 forces into results shaped like argument 1, and the
+// arguments written in place as the model left its copies.
+void checkInPlace(const PluginTable &t, const std::vector<Made> &made, std::vector<Values> &c, const standin::CallResult &r)
+{
     const RingState state = {c[0].data(), c[1].data(), c[2].data(), c[3].data()};
     const RingParameters p = parametersOf(c);
-    double f[4][RING_NODES], last = 0.0;  // energy, or the acceptance flag
-    for (auto &row : f)
-        for (double &x : row) x = 0.0;
-    if (name == "RING_FORCES") {
+    double f[4][RING_NODES] = {}, last = 0.0;  // energy, or the acceptance flag
+    if (std::string(t.name) == "RING_FORCES") {
         evaluateRing(state, p, {f[0], f[1], f[2], f[3], &last});
         projectRing(state, p);
-    } else if (name == "ringmech_relax") {
-        // The relaxed copies of the positions first, then the forces, the energy, the flag
-        // and the step count; no argument changes.
-        double energy = c[24][0], steps = -1.0;
-        relaxRing(state, p, c[22][0], c[23][0], &energy, {f[0], f[1], f[2], f[3], nullptr}, &last, &steps);
-        for (int s = 0; s < 4; ++s) {
-            expectShape(s, r.results[s], made[s].array.rows(), made[s].array.columns());
-            expectBits("result " + std::to_string(s + 1), r.results[s].values(), c[s]);
-        }
-        const std::size_t rows = made[0].array.rows(), columns = made[0].array.columns();
-        for (int s = 4; s < 8; ++s) {
-            expectShape(s, r.results[s], rows, columns);
-            expectBits("result " + std::to_string(s + 1), r.results[s].values(), padded(f[s - 4], rows * columns));
-        }
-        const double scalars[3] = {energy, last, steps};
-        for (int s = 8; s < 11; ++s) {
-            expectShape(s, r.results[s], 1, 1);
-            expectBits("result " + std::to_string(s + 1), r.results[s].values(), {scalars[s - 8]});
-        }
-        for (std::size_t k = 0; k < made.size(); ++k)
-            expectBits("argument " + std::to_string(k + 1), made[k].array.values(), before[k]);
-        return;
     } else {
         relaxRing(state, p, c[22][0], c[23][0], c[24].data(), {f[0], f[1], f[2], f[3], nullptr}, &last);
     }
@@ -319,7 +274,89 @@ void checkAccepted(const PluginTable &t, const std::vector<Made> &made,
     // Every checked argument ends as the model left its copy; argument 23 of RING_FORCES is
     // never read and may even be a view of a written one.
     for (std::size_t k = 0; k < made.size(); ++k)
-        if (t.slots[k].needed > 0) expectArgument(k);
+        if (t.slots[k].needed > 0) expectBits("argument " + std::to_string(k + 1), made[k].array.values(), c[k]);
+}
+
+// An accepted call against the model run directly on copies of its arguments; an entry that
+// writes nothing leaves every argument as it was.
+void checkAccepted(const PluginTable &t, const std::vector<Made> &made,
+                   const std::vector<Values> &before, const standin::CallResult &r)
+{
+    const std::string name = t.name;
+    std::vector<Values> c = before;  // the copies the model works on
+    if (r.results.size() != static_cast<std::size_t>(t.results)) fail("wrong number of results");
+    if (name == "RING_FORCES" || name == "RING_RELAX") return checkInPlace(t, made, c, r);
+    if (name == "RING_MEASURE" || name == "RING_SETUP") checkSetupOrMeasure(name, c, r);
+    else if (t.batch) checkBatch(made, c, r);
+    else checkHelperRelax(made, c, r);
+    for (std::size_t k = 0; k < made.size(); ++k)
+        expectBits("argument " + std::to_string(k + 1), made[k].array.values(), before[k]);
+}
+
+// What a call of these arguments must do: the messages it may be refused with (none: it
+// must be accepted), and the identifier.
+std::vector<std::string> refusals(const PluginTable &t, const std::vector<Made> &made, int nlhs, std::string &identifier)
+{
+    const int N = static_cast<int>(t.slots.size()), nrhs = static_cast<int>(made.size());
+    std::vector<std::string> allowed;
+    if (nrhs != N) return {"Incorrect number of input arguments."};
+    if (nlhs != t.results) return {"Incorrect number of output arguments."};
+    if (t.batch) {
+        // The first argument refused, or makes N; then each argument in order.
+        std::size_t rings = 0;
+        for (int k = 0; k < N && allowed.empty(); ++k) {
+            const Array &a = made[k].array;
+            const bool rows = made[k].realFullDouble() && a.rows() == t.slots[k].needed;
+            if (k == 0 && rows) rings = a.columns();
+            if (!rows || (a.columns() != rings && (k < 4 || a.columns() != 1)))
+                allowed.push_back(batchInvalidMessage(t, k, rings));
+        }
+        identifier = std::string(t.name) + ":invalidArgument";
+        return allowed;
+    }
+    for (int k = 0; k < N; ++k)
+        if (t.slots[k].needed > 0 && (!made[k].realFullDouble() || made[k].array.size() < t.slots[k].needed))
+            allowed.push_back(invalidMessage(k, t.slots[k]));
+    identifier = std::string(t.name) + ":invalidArgument";
+    if (!allowed.empty()) return allowed;
+    for (int w = 0; w < N; ++w)
+        for (int k = 0; k < N; ++k)
+            if (t.slots[w].written && k != w && t.slots[k].needed > 0 && overlap(made[w], made[k]))
+                allowed.push_back(sharedMessage(t, w, k));
+    identifier = std::string(t.name) + ":sharedArgument";
+    return allowed;
+}
+
+// A descent is bounded, so that one input cannot run for ever (each ring's, in a batch).
+void boundSteps(const PluginTable &t, std::vector<Made> &made)
+{
+    const std::string name = t.name;
+    if (!((name == "RING_RELAX" || name == "ringmech_relax" || t.batch) && made.size() == t.slots.size() &&
+          made[23].realFullDouble()))
+        return;
+    const std::size_t rings = t.batch ? made[23].array.size() : std::min<std::size_t>(made[23].array.size(), 1);
+    for (std::size_t j = 0; j < rings; ++j) {
+        double &steps = made[23].array.data()[j];
+        if (!(steps <= MAX_STEPS)) steps = std::isnan(steps) ? steps : MAX_STEPS;
+    }
+}
+
+// A refused call: its identifier and one of the allowed messages, nothing created or
+// returned, no argument changed.
+void checkRefused(const std::vector<std::string> &allowed, const std::string &identifier, const std::vector<Made> &made,
+                  const std::vector<Bytes> &raw, const standin::CallResult &r)
+{
+    if (r.ok) fail("an invalid call was accepted; expected: " + allowed.front());
+    if (r.identifier != identifier) fail("identifier [" + r.identifier + "], expected [" + identifier + "]");
+    bool known = false;
+    for (const std::string &a : allowed) known = known || a == r.message;
+    if (!known) fail("unexpected message: " + r.message);
+    if (!r.results.empty()) fail("a refused call returned results");
+    if (!r.created.empty()) fail("a refused call created results");
+    for (std::size_t k = 0; k < made.size(); ++k) {
+        const auto *p = reinterpret_cast<const unsigned char *>(made[k].array.data());
+        if (!std::equal(raw[k].begin(), raw[k].end(), p)) fail("a refused call changed argument " + std::to_string(k + 1));
+    }
 }
 
 }  // namespace
@@ -338,85 +375,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // Default arrays: the valid arguments of this seed.
     const std::vector<Array> defaults = validArguments(t, seed + 1);
-
     const Array pool = Array::matrix(1, POOL);
     std::vector<Made> made;
     for (int k = 0; k < nrhs; ++k)
         made.push_back(makeArgument(in, made, k < N ? defaults[k] : Array::scalar(0.0), t.batch, pool));
+    boundSteps(t, made);
 
-    // A descent is bounded, so that one input cannot run for ever (each ring's, in a batch).
-    const std::string name = t.name;
-    if ((name == "RING_RELAX" || name == "ringmech_relax" || t.batch) && nrhs == N &&
-        made[23].realFullDouble()) {
-        const std::size_t rings = t.batch ? made[23].array.size() : std::min<std::size_t>(made[23].array.size(), 1);
-        for (std::size_t j = 0; j < rings; ++j) {
-            double &steps = made[23].array.data()[j];
-            if (!(steps <= MAX_STEPS)) steps = std::isnan(steps) ? steps : MAX_STEPS;
-        }
-    }
-
-    // What the call must do.
-    std::string identifier, message;
-    std::vector<std::string> allowed;
-    if (nrhs != N) {
-        allowed = {"Incorrect number of input arguments."};
-    } else if (nlhs != t.results) {
-        allowed = {"Incorrect number of output arguments."};
-    } else if (t.batch) {
-        // The first argument refused, or makes N; then each argument in order.
-        std::size_t rings = 0;
-        for (int k = 0; k < N && allowed.empty(); ++k) {
-            const Array &a = made[k].array;
-            const bool rows = made[k].realFullDouble() && a.rows() == t.slots[k].needed;
-            if (k == 0 && rows) rings = a.columns();
-            if (!rows || (a.columns() != rings && (k < 4 || a.columns() != 1)))
-                allowed.push_back(batchInvalidMessage(t, k, rings));
-        }
-        if (!allowed.empty()) identifier = std::string(t.name) + ":invalidArgument";
-    } else {
-        for (int k = 0; k < N; ++k)
-            if (t.slots[k].needed > 0 &&
-                (!made[k].realFullDouble() || made[k].array.size() < t.slots[k].needed))
-                allowed.push_back(invalidMessage(k, t.slots[k]));
-        if (!allowed.empty()) {
-            identifier = std::string(t.name) + ":invalidArgument";
-        } else {
-            for (int w = 0; w < N; ++w)
-                for (int k = 0; k < N; ++k)
-                    if (t.slots[w].written && k != w && t.slots[k].needed > 0 && overlap(made[w], made[k]))
-                        allowed.push_back(sharedMessage(t, w, k));
-            if (!allowed.empty()) identifier = std::string(t.name) + ":sharedArgument";
-        }
-    }
-
+    std::string identifier;
+    const std::vector<std::string> allowed = refusals(t, made, nlhs, identifier);
     std::vector<Bytes> raw;
     std::vector<Values> before;
+    std::vector<Array> args;
     for (const Made &m : made) {
         const auto *p = reinterpret_cast<const unsigned char *>(m.array.data());
         raw.emplace_back(p, p + m.bytes());
         before.push_back(m.realFullDouble() ? m.array.values() : Values{});
+        args.push_back(m.array);
     }
-    std::vector<Array> args;
-    for (const Made &m : made) args.push_back(m.array);
 
     const standin::CallResult r = plugin.call(nlhs, args);
-
-    if (allowed.empty()) {
-        if (!r.ok) fail("a valid call was refused: [" + r.identifier + "] " + r.message);
-        checkAccepted(t, made, before, r);
+    if (!allowed.empty()) {
+        checkRefused(allowed, identifier, made, raw, r);
         return 0;
     }
-    if (r.ok) fail("an invalid call was accepted; expected: " + allowed.front());
-    if (r.identifier != identifier) fail("identifier [" + r.identifier + "], expected [" + identifier + "]");
-    bool known = false;
-    for (const std::string &a : allowed) known = known || a == r.message;
-    if (!known) fail("unexpected message: " + r.message);
-    if (!r.results.empty()) fail("a refused call returned results");
-    if (!r.created.empty()) fail("a refused call created results");
-    for (std::size_t k = 0; k < made.size(); ++k) {
-        const auto *p = reinterpret_cast<const unsigned char *>(made[k].array.data());
-        if (!std::equal(raw[k].begin(), raw[k].end(), p))
-            fail("a refused call changed argument " + std::to_string(k + 1));
-    }
+    if (!r.ok) fail("a valid call was refused: [" + r.identifier + "] " + r.message);
+    checkAccepted(t, made, before, r);
     return 0;
 }

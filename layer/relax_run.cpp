@@ -6,6 +6,8 @@
 #include <string.h>
 
 #include <chrono>
+#include <initializer_list>
+#include <string>
 
 #include "arrays.h"
 #include "options.h"
@@ -37,10 +39,13 @@ size_t batchCount(const char *caller, size_t rings, size_t sets)
     return rings == 1 ? sets : rings;
 }
 
-// A failed ring's run: it never ran, and its report says so.
-Descent failedRun()
+// A failed ring's run: it never ran, and its report says so. It keeps the batch's record
+// options, which the entry reads from the first ring's run.
+Descent failedRun(const Descent &given)
 {
     Descent d = {};
+    d.recordEvery = given.recordEvery;
+    d.recordRings = given.recordRings;
     d.energy = NAN;
     d.stepLength = NAN;
     d.stop = DESCENT_ERROR;
@@ -188,6 +193,15 @@ uint64_t runHash(const RelaxRun &run, const double *coef, size_t columns)
                             run.settings.timeLimit,      run.started,
                             static_cast<double>(run.form), run.single ? 1.0 : 0.0};
     hashInto(h, rest, 6);
+    for (const Refusal &r : run.refusals)
+        for (const std::string *text : {&r.identifier, &r.message}) {
+            const double length = static_cast<double>(text->size());
+            hashInto(h, &length, 1);
+            for (unsigned char c : *text) {
+                const double x = c;
+                hashInto(h, &x, 1);
+            }
+        }
     return h;
 }
 
@@ -203,6 +217,22 @@ double now()
     refuse("badRun", caller,
            "an unfinished run must come back as the previous slice returned it, with the same "
            "rings; received one that is not.");
+}
+
+// The refusals of a handed-back run's failed rings: as many as it has failed rings, each a
+// message and an identifier (the hash then holds them to what the slice handed out).
+void readFailures(const char *caller, const mxArray *failures, RelaxRun &run)
+{
+    size_t count = 0;
+    for (double f : run.failed) count += f != 0.0 ? 1 : 0;
+    if (!failures || !mxIsStruct(failures) || mxGetNumberOfElements(failures) != count ||
+        mxGetNumberOfFields(failures) != 2)
+        badRun(caller);
+    for (size_t k = 0; k < count; ++k) {
+        const mxArray *m = mxGetField(failures, k, "message"), *i = mxGetField(failures, k, "identifier");
+        if (!m || !i || !isTextRow(m) || !isTextRow(i)) badRun(caller);
+        run.refusals.push_back({textOf(i), textOf(m)});
+    }
 }
 
 // Field `name` of a handed-back run: a real double matrix of rows x columns, or refused.
@@ -252,7 +282,7 @@ void startRelax(RelaxRun &run, const char *caller, int nrhs, const mxArray *cons
     for (size_t k = 0; k < run.rings; ++k)
         if (!refusal[k].identifier.empty()) {
             run.failed[k] = 1.0;
-            run.runs[k] = failedRun();
+            run.runs[k] = failedRun(run.runs[k]);
             run.refusals.push_back(refusal[k]);
         }
 }
@@ -282,10 +312,14 @@ void resumeRelax(RelaxRun &run, const char *caller, const mxArray *given, const 
     for (int k = 0; k < 4; ++k) scalars[k] = runField(caller, given, names[k], 1, columns[k]);
     run.settings = {scalars[0][0], scalars[0][1], scalars[0][2]};
     run.started = scalars[0][3];
-    const double form = scalars[1][0];
-    if (!(form == RINGS_ONE || form == RINGS_SET || form == RINGS_ARRAY)) badRun(caller);
+    // Only the values a slice hands out (the hash reads them as given, but the run keeps
+    // them as numbers: +0, never -0).
+    const double form = scalars[1][0], single = scalars[2][0];
+    if (!(form == RINGS_ONE || form == RINGS_SET || form == RINGS_ARRAY) || signbit(form) ||
+        !(single == 0.0 || single == 1.0) || signbit(single))
+        badRun(caller);
     run.form = static_cast<RingForm>(static_cast<int>(form));
-    run.single = scalars[2][0] != 0.0;
+    run.single = single != 0.0;
     allocateRings(run, n);
     for (size_t k = 0; k < n; ++k) {
         memcpy(&run.positions[k * RELAX_STRIDE], positions + k * POSITIONS, POSITIONS * sizeof(double));
@@ -296,11 +330,7 @@ void resumeRelax(RelaxRun &run, const char *caller, const mxArray *given, const 
     run.storage.assign(packed, packed + sets * PACKED_COEFFICIENTS);
     for (size_t j = 0; j < sets; ++j) run.sets.push_back(unpackedCoefficients(&run.storage[j * PACKED_COEFFICIENTS]));
     run.failed.assign(failed, failed + n);
-    run.failures = mxGetField(given, 0, "failures");
-    size_t count = 0;
-    for (double f : run.failed) count += f != 0.0 ? 1 : 0;
-    if (!run.failures || !mxIsStruct(run.failures) || mxGetNumberOfElements(run.failures) != count)
-        badRun(caller);
+    readFailures(caller, mxGetField(given, 0, "failures"), run);
     const uint64_t h = runHash(run, packed, sets);
     if (static_cast<double>(h >> 32) != scalars[3][0] || static_cast<double>(h & 0xffffffffu) != scalars[3][1])
         badRun(caller);
@@ -309,7 +339,7 @@ void resumeRelax(RelaxRun &run, const char *caller, const mxArray *given, const 
     // The rings the first call was given: their form and count, so that the result is built
     // like them.
     const bool ok = rings && mxIsStruct(rings) &&
-                    (run.form == RINGS_ARRAY ? mxGetNumberOfElements(rings) == n || mxGetNumberOfElements(rings) == 1
+                    (run.form == RINGS_ARRAY ? mxGetNumberOfElements(rings) == n
                                              : mxGetNumberOfElements(rings) == 1);
     if (!ok) badRun(caller);
     if (run.form != RINGS_ARRAY) try {
@@ -416,7 +446,6 @@ mxArray *progressStruct(const RelaxRun &run)
 
 mxArray *failuresOf(const RelaxRun &run)
 {
-    if (run.failures) return mxDuplicateArray(run.failures);
     static const char *const names[] = {"message", "identifier"};
     const size_t n = run.refusals.size();
     mxArray *all = mxCreateStructMatrix(1, static_cast<mwSize>(n), 2, const_cast<const char **>(names));

@@ -37,8 +37,7 @@ struct RelaxRun {
                                        // packed sets handed back, or scalars expanded
     std::vector<double> failed;  // per ring: 1 when its ring or set failed its checks
     const mxArray *given[4] = {};       // one ring: its ax, ay, bx, by as given
-    const mxArray *failures = nullptr;  // a run handed back: its refusals of those rings
-    std::vector<Refusal> refusals;      // a first call: the same
+    std::vector<Refusal> refusals;      // the refusals of those rings, in their order
 
     // Where positions and forces are: a batch's on the heap, one ring's here. A large block
     // from the heap would make the host's many small ones slower for the rest of the call.

@@ -88,6 +88,15 @@ TEST(LayerEntries, RefuseThroughTheirLastResult)
               "ringmech.measure: ring.ay must be a real double vector of 80 elements; received a "
               "79x1 double array.");
 
+    // A field never set: refused after the entry began its result, which the host frees.
+    const Array unset = Array::structArray(1, 1, {"ax", "ay", "bx", "by"});
+    for (int k = 0; k < 4; ++k)
+        if (k != 1) mxSetField(unset.get(), 0, coordinateName(k), mxDuplicateArray(Array::row(ring.coordinate(k)).get()));
+    const CallResult u = plugin("ringmech_layer_measure").call(2, {unset});
+    ASSERT_TRUE(u.ok) << u.message;
+    EXPECT_EQ(u.results[1].field("message").textValue(),
+              "ringmech.measure: ring.ay must be a real double vector of 80 elements; received an unset value.");
+
     const CallResult ok = plugin("ringmech_layer_measure").call(2, {ringStruct(ring)});
     ASSERT_TRUE(ok.ok) << ok.message;
     EXPECT_EQ(ok.results[1].size(), 0u) << "no refusal";
@@ -258,4 +267,64 @@ TEST(LayerEntries, GoOnWhenHalvingsTookTheStepLengthToZero)
     EXPECT_EQ(info.field("steps").values()[0], 0.0);
     EXPECT_EQ(info.field("stepLength").values()[0], 0.0);
     EXPECT_PRED_FORMAT2(sameBitsVectors, ringFrom(r.results[0]).bx, ring.bx);
+}
+
+// A batch whose first ring fails its checks: the other ring runs, over two slices, with its
+// trace; the unfinished run is refused as badRun when the refusal it carries was changed, when
+// a flag of it holds another double of the same meaning, or when it comes back with one ring
+// in place of the first call's two.
+TEST(LayerEntries, CarryABatchsFailedRingThroughItsSlices)
+{
+    const Ring ring = regularRing(1.0, 0.8);
+    Ring bad = ring;
+    bad.ay.pop_back();
+    Coefficients c = zeroCoefficients();
+    c.enclCoef[1] = 1e-6;  // contour B drifts outwards and never stops
+    c.bRadiusMax[0] = c.aRadiusMax[0] = INFINITY;
+    const Array rings = Array::structArray(1, 2, {"ax", "ay", "bx", "by"});
+    for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < 4; ++j)
+            mxSetField(rings.get(), k, coordinateName(j), mxDuplicateArray(Array::row((k ? ring : bad).coordinate(j)).get()));
+    // Every step recorded with its ring: a slice holds 4096 records.
+    std::vector<Array> call = {rings, coefficientStruct(c)};
+    for (const Array &a : options({{"StepLength", 1e-3}, {"Steps", 5000}, {"RecordEvery", 1}})) call.push_back(a);
+    call.push_back(Array::text("RecordRings"));
+    call.push_back(Array::logical(true));
+    const CallResult first = plugin("ringmech_layer_relax").call(3, call);
+    ASSERT_TRUE(first.ok && first.results[2].field("state")) << "the run goes on";
+    ASSERT_EQ(first.results[1].arrayClass(), ArrayClass::Struct) << "the slice's trace";
+    EXPECT_EQ(first.results[1].field("trace").field("ring").values(), Values(4096, 2.0));
+
+    const Array run = first.results[2], failures = run.field("failures");
+    ASSERT_EQ(failures.size(), 1u);
+    std::vector<std::pair<std::string, Array>> fields;
+    for (const std::string &n : run.fieldNames())
+        fields.push_back({n, n != "failures" ? run.field(n)
+                                             : Array::structure({{"message", Array::text("ringmech.relax: changed.")},
+                                                                 {"identifier", failures.field("identifier")}})});
+    // The run with field `name` holding the scalar `value`.
+    const auto with = [&](const std::string &name, double value) {
+        std::vector<std::pair<std::string, Array>> scalar;
+        for (const std::string &n : run.fieldNames()) scalar.push_back({n, n == name ? Array::scalar(value) : run.field(n)});
+        return Array::structure(scalar);
+    };
+    const struct {
+        const char *what;
+        Array run, rings;
+    } cases[] = {{"its refusal changed", Array::structure(fields), rings},
+                 {"one ring", run, ringStruct(ring)},
+                 {"its single flag 0 as -0", with("single", -0.0), rings}};
+    for (const auto &k : cases) {
+        const CallResult r = plugin("ringmech_layer_relax").call(3, {k.run, k.rings});
+        ASSERT_TRUE(r.ok) << k.what << ": " << r.message;
+        const bool refused = static_cast<bool>(r.results[2].field("identifier"));
+        EXPECT_EQ(refused ? r.results[2].field("identifier").textValue() : "accepted", "ringmech:badRun") << k.what;
+    }
+    const CallResult end = plugin("ringmech_layer_relax").call(3, {run, rings});
+    ASSERT_TRUE(end.ok && !end.results[2].field("identifier")) << "the run as returned goes on";
+    const Array report = end.results[2].field("report");
+    EXPECT_EQ(report.field("failed").values(), (Values{1.0, 0.0}));
+    EXPECT_EQ(report.field("steps").values()[1], 5000.0);
+    EXPECT_EQ(report.field("failures").field("message").textValue(), failures.field("message").textValue());
+    EXPECT_EQ(report.field("trace").field("step").values().back(), 5000.0);
 }

@@ -1,0 +1,286 @@
+// Runs to hand back (runs.h).
+#include "runs.h"
+
+#include <cstdint>
+
+#include "arrays.h"
+#include "batch.h"
+#include "bytes.h"
+#include "entry.h"
+#include "expect.h"
+#include "oracle.h"
+#include "query.h"
+#include "rings.h"
+#include "single.h"
+#include "slices.h"
+
+namespace fuzz {
+
+namespace {
+
+// ---- The runs made at the start ------------------------------------------------------------
+
+std::vector<Array> withOptions(std::vector<Array> args, const Fields &options)
+{
+    for (const auto &o : options) {
+        args.push_back(Array::text(o.first));
+        args.push_back(o.second);
+    }
+    return args;
+}
+
+// One ring over more steps than a slice records with RecordRings (4096): two slices.
+std::vector<Array> oneRingRun()
+{
+    const std::vector<Values> &d = defaults(0);
+    return withOptions({ringStruct(d), coefficientStruct(d)},
+                       {{"StepLength", Array::scalar(2e-4)}, {"Steps", Array::scalar(4096 + 40)},
+                        {"Halvings", Array::scalar(2)}, {"ForceTolerance", Array::scalar(0)},
+                        {"CheckEvery", Array::scalar(7)}, {"RecordEvery", Array::scalar(1)},
+                        {"RecordRings", Array::logical(true)}});
+}
+
+// 64 rings with a label each (the first with a short ax, failing alone), one set, a step
+// length and a step limit per ring: a slice gives each of the 63 about 1040 steps, so the two
+// with 1100 go on in a second slice.
+std::vector<Array> ringArrayRun()
+{
+    const std::size_t n = 64;
+    const Array rings = Array::structArray(1, n, {"label", "ax", "ay", "bx", "by"});
+    Values h(n), steps(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::vector<Values> &d = defaults(k % 4);
+        setElement(rings, k, "label", Array::scalar(static_cast<double>(k)));
+        for (int c = 0; c < 4; ++c) setElement(rings, k, RING_FIELDS[c], Array::row(k == 0 && c == 0 ? Values(RING_NODES - 1, 1.0) : d[c]));
+        h[k] = k % 3 == 0 ? 2e-4 : 1e-3;
+        steps[k] = k % 30 == 12 ? 1100.0 : static_cast<double>(k % 9);
+    }
+    return withOptions({rings, coefficientStruct(defaults(0))},
+                       {{"StepLength", Array::row(h)}, {"Steps", Array::row(steps)}, {"Halvings", Array::scalar(2)},
+                        {"ForceTolerance", Array::scalar(0)}, {"CheckEvery", Array::scalar(7)},
+                        {"Threads", Array::scalar(1)}});
+}
+
+// A ring set of 64 under one set whose aTension, enclCoef and enclRest hold a column per
+// ring, every step recorded with its ring: a slice records 64 steps per ring, so the rings
+// (40 to 229 steps) go on over several slices, on three threads.
+std::vector<Array> ringSetRun()
+{
+    const std::size_t n = 64;
+    Values columns[4], steps(n);
+    Fields set;
+    for (int c = 0; c < RING_COEFFICIENT_COUNT; ++c) set.push_back({COEFFICIENT_NAMES[c], Array::row(defaults(0)[4 + c])});
+    for (const char *name : {"aTension", "enclCoef", "enclRest"}) {
+        const int c = nameIndex(name, COEFFICIENT_NAMES);
+        Values v;
+        for (std::size_t k = 0; k < n; ++k) v.insert(v.end(), defaults(k % 4)[4 + c].begin(), defaults(k % 4)[4 + c].end());
+        set[c].second = Array::matrix(COEFFICIENT_ELEMENTS[c], n, v);
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        for (int c = 0; c < 4; ++c) columns[c].insert(columns[c].end(), defaults(k % 4)[c].begin(), defaults(k % 4)[c].end());
+        steps[k] = 40.0 + 3.0 * k;
+    }
+    Fields rings = {{"label", Array::text("set")}};
+    for (int c = 0; c < 4; ++c) rings.push_back({RING_FIELDS[c], Array::matrix(RING_NODES, n, columns[c])});
+    return withOptions({Array::structure(rings), Array::structure(set)},
+                       {{"StepLength", Array::scalar(1e-3)}, {"Steps", Array::row(steps)}, {"RecordEvery", Array::scalar(1)},
+                        {"RecordRings", Array::logical(true)}, {"Threads", Array::scalar(3)}});
+}
+
+// One ring under 40 sets (the third with a short aTension, failing alone), every fifth step
+// recorded: a slice gives each of the 39 about 1680 steps, so the three with 1700 go on.
+std::vector<Array> setArrayRun()
+{
+    const std::size_t n = 40;
+    const Array sets = Array::structArray(1, n, COEFFICIENT_NAMES);
+    Values steps(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        for (int c = 0; c < RING_COEFFICIENT_COUNT; ++c) {
+            const Values &v = k == 2 && c == 0 ? Values(RING_NODES - 1, 1.0) : defaults(k % 4)[4 + c];
+            setElement(sets, k, COEFFICIENT_NAMES[c], Array::row(v));
+        }
+        steps[k] = k % 13 == 5 ? 1700.0 : static_cast<double>(k % 7);
+    }
+    return withOptions({ringStruct(defaults(1)), sets},
+                       {{"StepLength", Array::scalar(2e-4)}, {"Steps", Array::row(steps)}, {"Halvings", Array::scalar(2)},
+                        {"RecordEvery", Array::scalar(5)}});
+}
+
+MadeRun makeRun(const std::vector<Array> &args, double threads)
+{
+    std::size_t n = 0;
+    bool batch = false;
+    expect(relaxPair(args[0].get(), args[1].get(), n, batch) && validCall(args), "a made run is not a valid call");
+    const std::vector<Array> first = callEntry(args);
+    expect(emptyDouble(first[3].get()), "a made run was refused: " + textOf(fieldOf(first[3].get(), "message")));
+    const Followed f = batch ? checkBatch(args, first) : checkSingle(args, first);
+    expect(!f.runs.empty(), "a made run ended in its first slice");
+    return {args, f.runs, f.results, batch ? n : 1, threads};
+}
+
+const MadeRun *lastMade = nullptr;
+
+}  // namespace
+
+const std::vector<MadeRun> &madeRuns()
+{
+    static const std::vector<MadeRun> runs = {makeRun(oneRingRun(), 1.0), makeRun(ringArrayRun(), 1.0),
+                                              makeRun(ringSetRun(), 3.0), makeRun(setArrayRun(), 1.0)};
+    return runs;
+}
+
+// ---- Runs handed back ------------------------------------------------------------------------
+
+namespace {
+
+// A failed ring's refusals with the first message changed, or one refusal more.
+Array changedFailures(const Array &failures)
+{
+    if (!failures || !mxIsStruct(failures.get()) || failures.size() == 0)
+        return Array::structure({{"message", Array::text("ringmech.relax: no")}, {"identifier", Array::text("ringmech:badRing")}});
+    const Array copy = Array::structArray(1, failures.size(), fieldNames(failures.get()));
+    for (std::size_t k = 0; k < failures.size(); ++k)
+        for (const std::string &name : fieldNames(failures.get()))
+            setElement(copy, k, name, k == 0 && name == "message" ? Array::text("ringmech.relax: changed.") : failures.field(name, k));
+    return copy;
+}
+
+// One change of a run's fields (a byte for the kind, one for the field, then its bytes).
+void changeRun(Input &in, Fields &fields, bool &order)
+{
+    const unsigned op = in.byte() % 12;
+    auto &f = fields[in.byte() % fields.size()];
+    const bool doubles = f.second && realDouble(f.second.get());
+    switch (op) {
+    case 1: {  // a copy: the made run stays as it was
+        Array copy = doubles ? copyOf(f.second) : Array();
+        editSpecial(in, copy);
+        if (doubles) f.second = copy;
+        break;
+    }
+    case 2: if (doubles) f.second = Array::matrix(f.second.columns(), f.second.rows(), f.second.values()); break;
+    case 3: f.second = otherClass(0, f.second ? f.second.size() : 1); break;
+    case 4: f.first = "gone"; break;
+    case 5: fields.erase(fields.begin() + (&f - fields.data())); break;
+    case 6: f.second = Array(); break;
+    case 7: fields.push_back({"slice", Array::scalar(1.0)}); break;
+    case 8: f.first = toggled(f.first, 1); break;
+    case 9: {
+        const MadeRun &other = madeRuns()[in.byte() % madeRuns().size()];
+        const Array &run = other.runs[in.byte() % other.runs.size()];
+        if (hasFields(run.get(), {f.first})) f.second = run.field(f.first);
+        break;
+    }
+    case 10:
+        for (auto &g : fields)
+            if (g.first == "failures") g.second = changedFailures(g.second);
+        break;
+    case 11: order = true; break;
+    default: break;
+    }
+}
+
+// The made run and slice `run` is (its fields in any order), or null.
+const MadeRun *madeOf(const mxArray *run)
+{
+    const Bytes b = sortedBytesOf(run);
+    for (const MadeRun &m : madeRuns())
+        for (const Array &r : m.runs)
+            if (sortedBytesOf(r.get()) == b) return &m;
+    return nullptr;
+}
+
+// Whether `rings` are of the form and count of the made run's first call's.
+bool ringsFit(const mxArray *rings, const MadeRun &m)
+{
+    std::size_t count = 0, given = 0;
+    const RingForm form = ringForm(rings, count), first = ringForm(m.args[0].get(), given);
+    if (form != first) return false;
+    if (form == FORM_ONE) return validRing(rings);
+    return count == given;
+}
+
+// The fields in which `run` differs from the made slice it is closest to, for a message.
+std::string changedFields(const mxArray *run)
+{
+    std::string best;
+    std::size_t fewest = SIZE_MAX;
+    for (const MadeRun &m : madeRuns())
+        for (const Array &r : m.runs) {
+            std::string names;
+            std::size_t n = 0;
+            for (const std::string &name : fieldNames(run))
+                if (!hasFields(r.get(), {name}) || bytesOf(fieldOf(run, name)) != bytesOf(fieldOf(r.get(), name)))
+                    names += (n++ ? ", " : "") + name;
+            if (n < fewest) fewest = n, best = names;
+        }
+    return best;
+}
+
+}  // namespace
+
+Array makeRunArgument(Input &in)
+{
+    if (!isEntry(RELAX)) {
+        Fields fields;
+        for (const std::string &name : RUN_FIELDS) fields.push_back({name, Array::scalar(0.0)});
+        return Array::structure(fields);
+    }
+    lastMade = &madeRuns()[in.byte() % madeRuns().size()];
+    const Array &run = lastMade->runs[in.byte() % lastMade->runs.size()];
+    Fields fields;
+    for (const std::string &name : run.fieldNames()) fields.push_back({name, run.field(name)});
+    const unsigned changes = in.byte() % 4;
+    bool order = false;
+    for (unsigned k = 0; k < changes && !fields.empty(); ++k) changeRun(in, fields, order);
+    Fields distinct = distinctFields(fields);
+    rotate(in, distinct, order);
+    return Array::structure(distinct);
+}
+
+Array ringsAfterRun(Input &in, const std::vector<Values> &d)
+{
+    const unsigned b = in.byte() % 8;
+    if (b == 7 || !lastMade) {
+        const unsigned which = in.byte() % 3;
+        return which == 0 ? makeRing(in, d) : which == 1 ? makeRings(in, d) : makeRingSet(in);
+    }
+    return b == 6 ? madeRuns()[in.byte() % madeRuns().size()].args[0] : lastMade->args[0];
+}
+
+void checkResumed(const std::vector<Array> &args, const std::vector<Array> &results)
+{
+    const MadeRun *m = madeOf(args[0].get());
+    const bool fits = m && ringsFit(args[1].get(), *m);
+    const mxArray *failure = results[3].get();
+    if (!emptyDouble(failure)) {
+        expect(!fits, "the run a slice returned was refused, with its rings: " + textOf(fieldOf(failure, "message")));
+        expectRefusal(failure);
+        expect(textOf(fieldOf(failure, "identifier")) == "ringmech:badRun", "a run handed back was refused, but not as badRun");
+        for (int k = 0; k < 3; ++k) expect(emptyDouble(results[k].get()), "a refused run with a result not empty");
+        return;
+    }
+    expect(m, "a run that no slice returned was accepted (changed: " + changedFields(args[0].get()) + ")");
+    std::size_t count = 0, given = 0;
+    expect(fits, "a run was accepted with rings of another form or count than its first call's: form " +
+                     std::to_string(ringForm(args[1].get(), count)) + " of " + std::to_string(count) + ", not " +
+                     std::to_string(ringForm(m->args[0].get(), given)) + " of " + std::to_string(given));
+    const Followed f = followRun(results, args[1], m->rings, m->threads);
+    if (bytesOf(args[1].get()) == bytesOf(m->args[0].get())) {
+        expect(bytesOf(f.results) == bytesOf(m->end), "going on with a slice's run gave other results than the run made whole");
+        return;
+    }
+    // Other rings of the same form and count: the end's values. Only the ring of a run of one
+    // ring and a ring set are built like the rings given; a batch's other rings are not read.
+    if (m->rings > 1 && ringForm(args[1].get(), count) != FORM_SET) {
+        expect(bytesOf(f.results) == bytesOf(m->end), "a run handed back with other rings ended otherwise");
+        return;
+    }
+    Values coordinates[4];
+    for (int c = 0; c < 4; ++c) coordinates[c] = coordinatesOf(m->end[0].get(), c);
+    expectRingLike(f.ring(), args[1].get(), coordinates, "the rings of a run handed back with other rings");
+    for (int k = 1; k < 4; ++k)
+        expect(valueBytesOf(f.results[k].get()) == valueBytesOf(m->end[k].get()), "a run handed back with other rings ended otherwise");
+}
+
+}  // namespace fuzz

@@ -1,0 +1,50 @@
+// ringmech_layer_relax's slices: a run followed from the results of its first call, each
+// unfinished run handed back as it was returned with the first call's rings, every slice's
+// results checked on the way; and a ring relaxed alone the same way.
+#ifndef RINGMECH_FUZZ_LAYER_SLICES_H
+#define RINGMECH_FUZZ_LAYER_SLICES_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "values.h"
+
+namespace fuzz {
+
+using ringtest::CallResult;
+
+// The fields of an unfinished run (in order), and of a batch's report beyond the table's.
+extern const std::vector<std::string> RUN_FIELDS;
+extern const std::vector<std::string> BATCH_REPORT_EXTRA;
+
+// The entry's call with its own result count: a host error fails the check.
+std::vector<Array> callEntry(const std::vector<Array> &args);
+
+// A run at its end: the last call's results (ring, info, run, failure), the trace of every
+// slice joined (null without one), and the runs that went between the slices.
+struct Followed {
+    std::vector<Array> results;
+    Array trace;
+    std::vector<Array> runs;
+    const mxArray *ring() const { return results[0].get(); }
+    const mxArray *info() const { return results[1].get(); }
+    const mxArray *run() const { return results[2].get(); }
+};
+// Follows an accepted call's results (of `rings` rings; 1 for one ring under one set) to the
+// end. Each unfinished slice must return no ring, an info of nothing or of its trace alone,
+// a run of RUN_FIELDS (its arrays shaped for `rings` rings, its threads `threads`), and no
+// refusal; the run handed back with `ringArgument` must be accepted.
+Followed followRun(std::vector<Array> results, const Array &ringArgument, std::size_t rings, double threads);
+
+// The traces of consecutive slices as one: rows of records one after another.
+Array joinTraces(const std::vector<Array> &traces);
+// The names of a trace's fields: with a column `ring` in a batch, with the rings' coordinates
+// with RecordRings.
+std::vector<std::string> traceFields(bool ringColumn, bool rings);
+// A trace of those fields, n rows: n x 1 columns and 80 x n coordinates.
+void expectTraceShape(const mxArray *trace, bool ringColumn, bool rings, const std::string &what);
+
+}  // namespace fuzz
+
+#endif
