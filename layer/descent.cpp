@@ -60,6 +60,11 @@ bool finite(double x) { return x - x == 0.0; }
 
 enum PieceEnd { PIECE_NORMAL, PIECE_REJECTED, PIECE_STATIONARY };
 
+// The steps of a slice's budget a piece used: those it evaluated. A rejected piece evaluated
+// its accepted steps and the one rejected, not every step it was given, so that a ring that
+// halves its step length does not use up its slice at each halving.
+double spent(PieceEnd end, double steps, double moved) { return end == PIECE_REJECTED ? moved + 1.0 : steps; }
+
 struct Runner {
     RingKernel kernel;
     const RingState &ring;
@@ -275,7 +280,7 @@ void descend(RingKernel kernel, const RingState &ring, const RingParameters &par
         Snapshot start;
         double moved = 0.0;
         const PieceEnd end = run.piece(steps, start, &moved);
-        left -= steps;
+        left -= spent(end, steps, moved);
         run.ended(end, steps, moved, start, trace);
     }
 }
@@ -380,7 +385,7 @@ bool advance(RingKernel kernel, LaneRun &l, DescentRing *rings, size_t count, st
             l.moved += l.got;
             end = run.lastStep(l.steps, l.start, l.before, &l.moved);
         }
-        l.left -= l.steps;
+        l.left -= spent(end, l.steps, l.moved);
         run.ended(end, l.steps, l.moved, l.start, nullptr);
         l.phase = LaneRun::NEXT;
     }
