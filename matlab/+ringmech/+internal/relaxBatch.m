@@ -54,7 +54,9 @@ if ~isempty(trace)
   fields(end + 1:end + 2) = {'trace', byRingTrace(trace, n)};
 end
 info = struct(fields{:}, 'error', errors);
-rings = reshape(rings, shape);
+if ~set   % a ring set comes back whole, one struct
+  rings = reshape(rings, shape);
+end
 info = reshape(info, shape);
 end
 
