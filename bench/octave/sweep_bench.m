@@ -18,7 +18,8 @@ function sweep_bench(pluginDir, rounds)
 %   step for the energies and residuals; ringmech.measure); and sweep_batch itself under
 %   Octave's profiler, as many runs again, its time split by the call tree into the
 %   compiled entries (the first slice of each relaxation, the slices after it, the
-%   measures), the layer's m-code around them and the sweep's own m-code.
+%   measures), the layer's m-code around them and the sweep's own m-code: a split within
+%   each run, where the calls' times, from other runs, vary more than what is left.
 %
 %   octave-cli --no-gui --norc --no-history --eval ...
 %     "addpath('bench/octave'); sweep_bench('build/octave')"
@@ -64,7 +65,7 @@ for round = 1:rounds
 end
 ways = size(runs, 1) - size(parts, 1);
 printWays(runs(1:ways, 1), seconds(1:ways, :), cores);
-printParts(runs(ways + 1:end, 1), seconds(ways + 1:end, :), seconds(ways, :), cores);
+printParts(runs(ways + 1:end, 1), seconds(ways + 1:end, :), cores);
 profiled(cases, cores, rounds);
 end
 
@@ -86,15 +87,18 @@ printf('best parcellfun: %s; sweep_batch on %d threads is %.2f x faster (medians
        names{parallelRows(at)}, cores, fastest / best(end), fastestMedian / middle(end));
 end
 
-% The seconds of the calls of batchParts in the same rounds, ms, and what they leave of
-% sweep_batch's (batch: its seconds in each round).
-function printParts(names, seconds, batch, cores)
-printf('\nwhere sweep_batch''s time on %d threads goes, ms, best (median):\n', cores);
-ms = 1e3 * [seconds; seconds(2, :) - seconds(3, :); batch - sum(seconds([2, 4, 5], :), 1)];
-names = [names; {'the compiled relaxation (1000 steps - 0 steps)'; ...
-                 'the rest: sweep_batch - relax - step - measure'}];
+% The seconds of the calls of batchParts in the same rounds, ms, best (median), and the
+% relaxation's own part of the batch's call (1000 steps less 0 steps, bests and medians).
+function printParts(names, seconds, cores)
+printf('\nthe calls sweep_batch makes on %d threads, on the same arrays, ms, best (median):\n', ...
+       cores);
+best = 1e3 * min(seconds, [], 2);
+middle = 1e3 * median(seconds, 2);
+names{end + 1} = 'the compiled relaxation (1000 steps - 0 steps)';
+best(end + 1) = best(2) - best(3);
+middle(end + 1) = middle(2) - middle(3);
 for r = 1:numel(names)
-  printf('  %-48s %7.2f (%7.2f)\n', names{r}, min(ms(r, :)), median(ms(r, :)));
+  printf('  %-48s %7.2f (%7.2f)\n', names{r}, best(r), middle(r));
 end
 end
 
