@@ -53,7 +53,6 @@ if ~isnumeric(threads) || ~isscalar(threads) || ~isreal(threads) || ~(threads >=
   error('sweep:threads', 'The number of threads must be a whole number >= 1; received %s.', ...
         described(threads));
 end
-n = numel(cases);
 base = sweep_base();
 [coef, values, given, fit] = sweep_columns(base, cases);
 alone = ~fit;   % the cases that run through sweep_case
@@ -67,7 +66,7 @@ while ~isempty(queue)
     [records, ran] = batch(index, cases, base, coef, values, given, threads);
   catch err
     if ~strncmp(err.identifier, 'ringmech:', 9) && ~strcmp(err.identifier, 'sweep:batchElement')
-      rethrow(err);   % not a refusal: an interrupt, say
+      rethrow(err);   % not a refusal: a fault of this code, raised as it is
     end
     if numel(index) > 1   % refused: each half on its own
       half = floor(numel(index) / 2);
@@ -107,8 +106,9 @@ end
 
 function [records, ran] = batch(index, cases, base, coef, values, given, threads)
 % Cases index relaxed as one batch: records, the results of those that ran (a struct
-% array), and ran, which they are (a rejected last step leaves its case to run alone). Raises what
-% ringmech.relax raises, and sweep:batchElement when a ring or set failed its checks.
+% array), and ran, which they are (a rejected last step leaves its case to run alone).
+% Raises what ringmech.relax raises, and sweep:batchElement when the base ring is not a
+% struct of ax, ay, bx and by or a ring or set failed its checks.
 set = coef;
 for name = fieldnames(coef).'
   if size(coef.(name{1}), 2) > 1 && ~isequal(index, 1:size(coef.(name{1}), 2))
@@ -116,9 +116,13 @@ for name = fieldnames(coef).'
   end
 end
 ring = base.ring;
-rings = struct('ax', repmat(ring.ax(:), 1, numel(index)), 'ay', repmat(ring.ay(:), 1, ...
-               numel(index)), 'bx', repmat(ring.bx(:), 1, numel(index)), 'by', ...
-               repmat(ring.by(:), 1, numel(index)));
+rings = struct();
+for c = {'ax', 'ay', 'bx', 'by'}   % a column per case: a ring set
+  if ~isstruct(ring) || ~isscalar(ring) || ~isfield(ring, c{1})
+    error('sweep:batchElement', 'The base ring has no field %s.', c{1});
+  end
+  rings.(c{1}) = repmat(ring.(c{1})(:), 1, numel(index));
+end
 options = [{'Threads', threads}, optionList(base.options, values(index, :), given(index, :))];
 [relaxed, info] = ringmech.relax(rings, set, options{:});
 if isfield(info, 'error') && ~all(cellfun('isempty', {info.error}))
