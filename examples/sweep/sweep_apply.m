@@ -11,15 +11,17 @@ function [coef, values] = sweep_apply(base, rows)
 %               coefficients, not yet checked.
 %     values    a numel(rows)-by-6 cell array: values{k, j} the value of option
 %               base.options{j} for row k, [] where it is not given.
-%   The rows must leave the same fields empty (one row always does): SWEEP_BATCH applies
-%   the rows of a case list in groups that do.
+%   The rows must leave the same fields empty (one row always does). SWEEP_CASE applies
+%   its row so, the values as given, for ringmech.coefficients and ringmech.relax to check;
+%   SWEEP_COLUMNS applies the rows of a whole case list at once, as columns of one
+%   coefficient set (SWEEP_BATCH).
 %
 %   Example:
 %     cases = sweep_read_cases('cases.csv');
 %     [coef, values] = sweep_apply(sweep_base(), cases(2));
 %     coef = ringmech.coefficients(coef);   % checked: refuses an unknown name
 %
-%   See also SWEEP_BASE, SWEEP_CASE, SWEEP_BATCH.
+%   See also SWEEP_BASE, SWEEP_CASE, SWEEP_COLUMNS, SWEEP_BATCH.
 
 n = numel(rows);
 coef = repmat(base.coef, size(rows));

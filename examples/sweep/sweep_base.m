@@ -17,7 +17,7 @@ function base = sweep_base()
 %     coef = ringmech.coefficients(base.coef);
 %     [ring, info] = ringmech.relax(base.ring, coef, 'StepLength', 0.005, 'Steps', 100);
 %
-%   See also SWEEP_APPLY, SWEEP_CASE, SWEEP_BATCH.
+%   See also SWEEP_APPLY, SWEEP_COLUMNS, SWEEP_CASE, SWEEP_BATCH.
 
 s = ringmech.setup(1, 0.8, 'ProfileAmp', [1.5, 0, 0], 'ProfileWidth', [1, 1, 1]);
 m = ringmech.measure(s.ring);

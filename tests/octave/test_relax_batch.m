@@ -47,6 +47,38 @@ expect(same(outcomes{1}, outcomes{2}) && same(outcomes{1}, outcomes{3}), ...
        'the number of threads changed a result');
 expect(isequal({rings, sets}, before), 'the batch changed the caller''s rings or sets');
 
+% The same batch as a ring set (a ring per column) under a set whose values hold a column per
+% ring: one ring set and a 1x7 info back, each ring's column and report its run's bits.
+set = struct();
+for name = fieldnames(coef).'
+  values = {sets.(name{1})};
+  set.(name{1}) = zeros(max(cellfun('prodofsize', values)), 7);
+  for k = 1:7
+    set.(name{1})(:, k) = values{k}(:);
+  end
+end
+ringSet = struct();
+for c = {'ax', 'ay', 'bx', 'by'}
+  ringSet.(c{1}) = reshape([rings.(c{1})], 80, 7);
+end
+[got, info] = ringmech.relax(ringSet, set, 'StepLength', h, 'Steps', steps, 'Energy', energy, ...
+                             'Halvings', 2, 'Threads', 2);
+expect(isequal(size(got), [1, 1]) && isequal(size(got.ax), [80, 7]) && ...
+       isequal(size(info), [1, 7]), 'a ring set came back as %s of %s, info %s', ...
+       mat2str(size(got)), mat2str(size(got(1).ax)), mat2str(size(info)));
+[want, wantInfo] = outcomes{1}{:};
+for k = 1:7
+  forces = info(k).forces;
+  wantForces = wantInfo(k).forces;
+  for c = {'ax', 'ay', 'bx', 'by'; 'fax', 'fay', 'fbx', 'fby'}
+    expect(same(got.(c{1})(:, k), want(k).(c{1})(:)) && ...
+           same(forces.(c{2}), wantForces.(c{2})(:)), 'ring %d of the ring set: %s or %s differ', ...
+           k, c{1}, c{2});
+  end
+  expect(same(rmfield(info(k), 'forces'), rmfield(wantInfo(k), 'forces')), ...
+         'ring %d of the ring set: its report differs', k);
+end
+
 % A tolerance and runs of several slices (two rings: 32768 steps each per slice).
 starts = [ring, rings(2)];
 lengths = [1e-5, 0.005];

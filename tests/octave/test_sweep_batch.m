@@ -41,6 +41,35 @@ for l = 1:size(lists, 1)
   end
 end
 
+% A base ring whose coordinates are columns and that has a field of its own (sweep_base as a
+% user may change it): the results' rings and forces are shaped as it is and keep the field.
+folder = tempname();
+mkdir(folder);
+removal = onCleanup(@() remove_folder(folder));
+text = strrep(fileread(fullfile(sweep, 'sweep_base.m')), 'function base = sweep_base()', ...
+              'function base = sweep_base_rows()');
+write_file(fullfile(folder, 'sweep_base_rows.m'), text);
+write_file(fullfile(folder, 'sweep_base.m'), sprintf(['function base = sweep_base()\n', ...
+           'base = sweep_base_rows();\n', ...
+           'for c = {''ax'', ''ay'', ''bx'', ''by''}\n', ...
+           '  base.ring.(c{1}) = base.ring.(c{1})(:);\n', ...
+           'end\n', ...
+           'base.ring.label = ''columns'';\n', ...
+           'end\n']));
+addpath(folder);
+cases = struct('bTension', {0.1, 0.2, 0.3, 0.4}, 'cellStiff', {[], 250, NaN, []}, ...
+               'Steps', {60, 0, 60, 90});
+serial = sweep_serial(cases);
+[results, ranAlone] = sweep_batch(cases, 2);
+rmpath(folder);
+where = first_difference(results, serial, 'results');
+expect(isempty(where), 'a base ring of columns: sweep_batch differs at %s', where);
+expect(isequal(size(serial(1).ring.ax), [80, 1]) && isfield(serial(1).ring, 'label') && ...
+       isequal(size(serial(1).info.forces.fax), [80, 1]), 'the base of columns was not used');
+expect(isequal(find(ranAlone), 3), 'a base ring of columns: cases %s ran alone, expected 3', ...
+       mat2str(find(ranAlone)));
+fprintf('test_sweep_batch: a base ring of columns with a field of its own kept\n');
+
 % Lists without cases, or of another shape, keep their size; a bad thread count is refused.
 for shape = {zeros(0, 1), zeros(1, 0), [2, 2]}
   cases = repmat(struct('bTension', 0.2, 'Steps', 30), shape{1});
@@ -71,8 +100,8 @@ s = ringmech.setup(1, 0.8, 'ProfileAmp', [1.2, 0, 0], 'ProfileWidth', [1, 1, 1])
 rows = {
   % bTension, cellStiff, Steps, Halvings, Energy, ForceTolerance, CheckEvery, other
   % fields, and whether the row runs alone (through sweep_case)
-  0.1, [], 300, [], [], [], [], {}, true                  % its batch is refused (row 6)
-  0.2, [], 250, [], [], [], [], {}, true
+  0.1, [], 300, [], [], [], [], {}, false                 % its batch is refused (row 6):
+  0.2, [], 250, [], [], [], [], {}, false                 %   it runs in halves
   0.3, 200, 400, [], [], [], [], {}, false
   0.4, 200, 0, [], [], [], [], {}, false                  % no step: the base ring
   0.5, 200, 300, [], [], [], [], {}, false
@@ -89,14 +118,15 @@ rows = {
   0.3, [], 300, [], [], [], [], {'aStiff1', [3, 3]}, true % refused: wrong size, in a
   0.4, [], 300, [], [], [], [], {'aStiff1', 2}, false     %   batch that runs
   0.3, NaN, 300, [], [], [], [], {}, true                 % NaN: every step rejected
+  0.3, NaN, 300, 3, [], [], [], {}, true                  %   in a batch of one
   0.3, [], [100, 200], [], [], [], [], {}, true           % not a scalar: refused
   0.3, [], int32(100), [], [], [], [], {}, true           % another class
   0.3, [], 300, [], [], [], [], {'steps', 150}, false     % an option in lower case
   0.3, [], 300, [], [], [], [], {'aTension', s.profile0}, false   % a whole profile
   0.3, [], 300, [], [], [], [], {'StepLength', 0.004}, false
   0.4, [], 300, [], [], [], [], {'StepLength', 0.003}, false
-  0.5, [], 300, 1, [], [], [], {'StepLength', -0.003}, true   % refused, and so
-  0.6, [], 300, 1, [], [], [], {'StepLength', 0.002}, true    %   its batch
+  0.5, [], 300, 1, [], [], [], {'StepLength', -0.003}, true   % refused, and so its
+  0.6, [], 300, 1, [], [], [], {'StepLength', 0.002}, false   %   batch: a batch of one
 };
 alone = find([rows{:, end}]);
 rows = rows(:, 1:end - 1);
@@ -152,6 +182,20 @@ elseif isnumeric(a) && ~isempty(a)
 elseif ~isequal(a, b)
   where = sprintf('%s (values)', path);
 end
+end
+
+function write_file(file, text)
+fid = fopen(file, 'w');
+fwrite(fid, text);
+fclose(fid);
+end
+
+function remove_folder(folder)
+if any(strcmp(folder, strsplit(path(), pathsep())))
+  rmpath(folder);
+end
+confirm_recursive_rmdir(false, 'local');
+rmdir(folder, 's');
 end
 
 function expect(condition, varargin)
