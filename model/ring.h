@@ -409,7 +409,8 @@ struct RingTerms {
     double shortestKind;         // the edge shortest against its rest length: 1 A, 2 B, 3
     double shortestEdge;         // lateral (lateral edge k by itself); its length over its rest
     double shortestRatio;        // length (aRest1, bRest, latRest1), and its rate of change
-    double shortestRate;         // along the forces
+    double shortestRate;         // along the forces; kind 0, edge 0, ratio Inf and rate NaN
+                                 // when no edge has a rest length > 0 and a length
     double verdict;              // a RingVerdict
 };
 void ringTerms(const RingState &state, const RingParameters &parameters, double stepLength,

@@ -222,7 +222,10 @@ void carry(double x, double y, double fx, double fy, bool radius, bool axis, Rin
 // The edge shortest against its rest length, and its rate of change along the forces.
 void shortest(const RingState &r, const RingParameters &c, const RingForces &f, RingTerms &t)
 {
+    // None until an edge with a rest length > 0 and a length is met.
+    t.shortestKind = t.shortestEdge = 0.0;
     t.shortestRatio = INFINITY;
+    t.shortestRate = NAN;
     for (int kind = 1; kind <= 3; ++kind)
         for (int i = 0; i < RING_NODES; ++i) {
             const int n = (i + 1) % RING_NODES;
