@@ -372,13 +372,15 @@ struct RingTermParts {
 void ringTermParts(const RingState &state, const RingParameters &parameters, RingTerm term,
                    const RingTermParts &parts);
 
-// How a ring stands, in words (ringTerms' verdict), in the order they are decided.
+// How a ring stands, in words (ringTerms' verdict): nonfinite first, then the others in the
+// order they are listed.
 enum RingVerdict {
     RING_BALANCED,   // the residual within 1e-8
     RING_COLLAPSING, // an edge below a quarter of its rest length, shortening along the forces
     RING_DRIFTING,   // a net force that the limits do not take, above 1e-3 of the largest force
     RING_STALLED,    // E does not fall along the forces: grad E . F >= 0
     RING_MOVING,     // none of these: E falls along the forces
+    RING_NONFINITE,  // the residual, the largest force component or E is NaN or infinite
 };
 const char *ringVerdictName(RingVerdict verdict);  // "balanced", ...
 

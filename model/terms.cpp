@@ -249,8 +249,8 @@ void shortest(const RingState &r, const RingParameters &c, const RingForces &f, 
 
 const char *ringVerdictName(RingVerdict verdict)
 {
-    static const char *const names[] = {"balanced", "collapsing", "drifting", "stalled", "moving"};
-    return verdict >= RING_BALANCED && verdict <= RING_MOVING ? names[verdict] : "unknown";
+    static const char *const names[] = {"balanced", "collapsing", "drifting", "stalled", "moving", "nonfinite"};
+    return verdict >= RING_BALANCED && verdict <= RING_NONFINITE ? names[verdict] : "unknown";
 }
 
 void ringTerms(const RingState &state, const RingParameters &p, double stepLength, RingTerms &t)
@@ -302,7 +302,8 @@ void ringTerms(const RingState &state, const RingParameters &p, double stepLengt
     shortest(state, p, F, t);
     const double loose = length(t.net[0] - t.carried[0], t.net[1] - t.carried[1]);
     RingVerdict v = RING_MOVING;
-    if (t.residual <= BALANCED) v = RING_BALANCED;
+    if (!std::isfinite(t.residual) || !std::isfinite(t.maxForce) || !std::isfinite(t.energy)) v = RING_NONFINITE;
+    else if (t.residual <= BALANCED) v = RING_BALANCED;
     else if (t.shortestRatio < COLLAPSING && t.shortestRate < 0.0) v = RING_COLLAPSING;
     else if (loose > DRIFTING * t.maxForce) v = RING_DRIFTING;
     else if (t.slope >= 0.0) v = RING_STALLED;

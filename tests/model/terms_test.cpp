@@ -178,4 +178,20 @@ TEST(Terms, NoShortestEdgeWithoutARestLengthOrALength)
     }
 }
 
+// A ring whose forces or energy are not finite is said to be so, not to be moving.
+TEST(Terms, ANonfiniteRingIsNotMoving)
+{
+    RingCase nan = demoCase(), inf = demoCase(), coincident = demoCase();
+    nan.ax[3] = NAN;
+    inf.bx[20] = INFINITY;
+    std::fill(coincident.bx.begin(), coincident.bx.end(), 0.0);  // every B-edge of length 0
+    std::fill(coincident.by.begin(), coincident.by.end(), 0.0);
+    for (RingCase *r : {&nan, &inf, &coincident}) {
+        RingTerms t;
+        ringTerms(static_cast<Ring &>(*r).state(), r->view(), 0.005, t);
+        EXPECT_EQ(t.verdict, RING_NONFINITE) << ringVerdictName(static_cast<RingVerdict>(t.verdict));
+    }
+    EXPECT_STREQ(ringVerdictName(RING_NONFINITE), "nonfinite");
+}
+
 }  // namespace
