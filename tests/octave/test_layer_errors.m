@@ -131,7 +131,8 @@ rows = {
   @() ringmech.inspect(ring), 'argumentCount', {'ringmech.inspect:', 'received 1 argument'}
   @() ringmech.inspect(short, coef), 'badRing', {'ringmech.inspect:', 'ring.ay'}
   @() ringmech.inspect(ring, coef, 'StepLength', 0), 'badOption', {'''StepLength''', 'positive finite', 'the double 0'}
-  @() ringmech.inspect(ring, coef, 'Steps', 10), 'unknownOption', {'''Steps''', 'the options are StepLength'}
+  @() ringmech.inspect(ring, coef, 'Steps', 10), 'unknownOption', {'''Steps''', 'the options are StepLength, Terms.'}
+  @() ringmech.inspect(ring, coef, 'Terms', 2), 'badOption', {'''Terms''', 'true or false', 'the double 2'}
   @() ringmech.measure(), 'argumentCount', {'ringmech.measure:', 'received 0 arguments'}
   @() ringmech.measure(ones(1, 80)), 'badRing', {'ringmech.measure:', 'a 1x80 double array'}
   @() ringmech.plot(), 'argumentCount', {'ringmech.plot:', 'received 0 arguments'}
