@@ -98,15 +98,22 @@ function [state, varargout] = inspect(varargin)
 if nargout > 1
   ringmech.internal.outputs('ringmech.inspect', 1, nargout);
 end
-s = inspected(varargin);
+[s, failure] = ringmech_layer_inspect(varargin{:});
+if ~isempty(failure)
+  s = retried(varargin, failure);
+end
 if nargout > 0
   state = s;
   return;
 end
-s = inspected([varargin, {'Terms', true}]);   % the summary shows the terms
+shown = [varargin, {'Terms', true}];   % the summary shows the terms
+[s, failure] = ringmech_layer_inspect(shown{:});
+if ~isempty(failure)
+  s = retried(shown, failure);
+end
 h = 0.005;
-for k = 3:2:numel(varargin) - 1
-  if strcmpi(varargin{k}, 'StepLength')
+for k = 3:2:numel(varargin) - 1   % names the call took: char rows or string scalars
+  if strcmpi(char(varargin{k}), 'StepLength')
     h = varargin{k + 1};
   end
 end
@@ -136,14 +143,11 @@ fprintf(['  along the forces E changes at %.4g, E~ at %.4g (E~: the forces'' pot
 table(t);
 end
 
-function s = inspected(arguments)
-% The compiled entry's state, or its refusal raised.
-[s, failure] = ringmech_layer_inspect(arguments{:});
-if ~isempty(failure)   % refused: once more if MATLAB string scalars were the cause
-  [s, failure] = ringmech.internal.retry(@ringmech_layer_inspect, failure, arguments);
-  if ~isempty(failure)
-    error(failure);
-  end
+function s = retried(arguments, failure)
+% Refused: once more if MATLAB string scalars were the cause, else the refusal raised.
+[s, failure] = ringmech.internal.retry(@ringmech_layer_inspect, failure, arguments);
+if ~isempty(failure)
+  error(failure);
 end
 end
 

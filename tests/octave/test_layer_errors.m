@@ -281,12 +281,19 @@ close(f);
 % String scalars as names and as the golden file (a stand-in of MATLAB's string class).
 standin = fullfile(fileparts(mfilename('fullpath')), 'string_standin');
 addpath(standin);
+% (Made before cellfun(@string, ...) below: after it Octave 7.3 refuses the stand-in's
+% constructor its own property.)
+inspected = ringmech.inspect(ring, coef, string('terms'), true);
+summary = evalc('ringmech.inspect(ring, coef, string(''StepLength''), 1e-3)');
 [c, ic] = ringmech.relax(ring, coef, string('StepLength'), 1e-3, string('steps'), 2);
 [d, id] = ringmech.relax([ring, ring], coef, string('StepLength'), 1e-3, string('steps'), 2);
 named = pairs;
 named(1, :) = cellfun(@string, pairs(1, :), 'UniformOutput', false);
 fromStrings = ringmech.coefficients(named{:});
 rmpath(standin);
+expect(isequal(inspected, ringmech.inspect(ring, coef, 'Terms', true)) && ...
+       strcmp(summary, evalc('ringmech.inspect(ring, coef, ''StepLength'', 1e-3)')), ...
+       'string scalars as ringmech.inspect''s option names differ');
 expect(isequal(c, a) && isequal(ic, ia), 'string scalars as option names differ');
 expect(isequal(d, [a, a]) && isequal(rmfield(id, 'error'), [ia, ia]), ...
        'string scalars as option names of a batch differ');
