@@ -72,7 +72,13 @@ expect(isempty(s.terms.shortest.kind) && s.terms.shortest.edge == 0 && ...
        'with no rest length the shortest edge is %s', disp_(s.terms.shortest));
 verdicts(ring, coef, stalled, info.stepLength);
 
-text = evalc('ringmech.inspect(stalled, coef, ''StepLength'', info.stepLength)');
+summary(stalled, coef, info.stepLength);
+fprintf('test_inspect: every field on 11 rings against the m-code checks; a ring of each verdict\n');
+end
+
+% The printed summary of the demo's stall: the verdict first, the new lines and the table.
+function summary(stalled, coef, h)
+text = evalc('ringmech.inspect(stalled, coef, ''StepLength'', h)');
 lines = strsplit(text, sprintf('\n'));
 first = '  verdict: collapsing: B-edge 46 is at 7.09 % of its rest length and shortens';
 expect(strncmp(lines{2}, first, numel(first)) && ...
@@ -89,7 +95,6 @@ for k = 1:numel(rows)
   expect(~isempty(regexp(text, ['\n  ', rows{k}], 'once')), 'the summary has no row "%s":\n%s', ...
          rows{k}, text);
 end
-fprintf('test_inspect: every field on 7 rings against the m-code check; a ring of each verdict\n');
 end
 
 % The demo's stall term by term: doc/model.md section 9.6's figures, to the printed digits
@@ -151,23 +156,27 @@ ramp.bRadiusMax = 1;
 % node of contour B the same way, and no limit takes it).
 free = coef;
 free.cellStiff(1) = 0;
-cases = {
-  'held', s.ring, held, 0.005, 'balanced'
-  'the demo''s stall', stalled, coef, h, 'collapsing'
-  'the demo''s start', ring, coef, 0.005, 'drifting'
-  'the ramp''s stall', ramped, ramp, info.stepLength, 'stalled'
-  'the demo''s start, no barrier', ring, free, 0.005, 'moving'};
-for k = 1:size(cases, 1)
-  [label, r, c, step, want] = cases{k, :};
-  t = check(label, r, c, step);
-  expect(strcmp(t.terms.verdict, want), '%s: the verdict is %s, not %s: %s', label, ...
-         t.terms.verdict, want, disp_(t));
-end
-expect(strcmp(info.stop, 'rejected'), 'the ramp ended %s', info.stop);
 broken = ring;
 broken.ax(3) = NaN;
-t = ringmech.inspect(broken, coef, 'Terms', true);
-expect(strcmp(t.terms.verdict, 'nonfinite'), 'a NaN coordinate: the verdict is %s', t.terms.verdict);
+cases = {   % the ring, its coefficients and step length; the m-code checks too
+  'held', s.ring, held, 0.005, 'balanced', true
+  'the demo''s stall', stalled, coef, h, 'collapsing', true
+  'the demo''s start', ring, coef, 0.005, 'drifting', true
+  'the ramp''s stall', ramped, ramp, info.stepLength, 'stalled', true
+  'the demo''s start, no barrier', ring, free, 0.005, 'moving', true
+  'a NaN coordinate', broken, coef, 0.005, 'nonfinite', false};
+for k = 1:size(cases, 1)
+  [label, r, c, step, want, checked] = cases{k, :};
+  if checked
+    t = check(label, r, c, step);
+  else
+    t = ringmech.inspect(r, c, 'StepLength', step, 'Terms', true);
+  end
+  text = evalc('ringmech.inspect(r, c, ''StepLength'', step)');
+  expect(strcmp(t.terms.verdict, want) && ~isempty(strfind(text, ['verdict: ', want, ': '])), ...
+         '%s: the verdict is %s, not %s: %s\n%s', label, t.terms.verdict, want, disp_(t), text);
+end
+expect(strcmp(info.stop, 'rejected'), 'the ramp ended %s', info.stop);
 t = ringmech.inspect(s.ring, held, 'Terms', true);
 expect(t.residual <= 1e-8 && t.terms.limits.nodes == 81 && t.terms.limits.nodeForce > 0.01, ...
        'held: residual %g, limits %s', t.residual, disp_(t.terms.limits));
@@ -239,14 +248,20 @@ same(label, 'deepestPair', s.deepestPair, rows(deepest, :));
 check_terms(label, ring, coef, s, f, rows);
 end
 
-% The terms against each term evaluated alone through ringmech.forces (every other
-% stiffness and tension 0; the barrier by cell 1's stiffness, its amplitude, with cell 1 at
-% rest), to rounding: their largest force, net force and share of E; their share of E~ by
-% its formula from ringmech.measure's lengths and areas. The terms add up to the forces and
-% the energy. The limits' force from the forces, bit for bit; the barrier's strong pairs
-% from each pair's s (`rows`) and force 500 amp x / (x + 1)^2, x = exp(s), amp 5000 times
-% cell 1's stiffness.
+% The terms against independent figures: each term evaluated alone (check_alone), the
+% barrier's strong pairs and the limits' force.
 function check_terms(label, ring, coef, s, f, rows)
+largest = check_alone(label, ring, coef, s);
+check_strong(label, coef, s.terms.barrier.strongPairs, rows, largest);
+check_limits(label, ring, s, f);
+end
+
+% Each term evaluated alone through ringmech.forces (every other stiffness and tension 0;
+% the barrier by cell 1's stiffness, its amplitude, with cell 1 at rest), to rounding: its
+% largest force, net force and share of E; its share of E~ by its formula from
+% ringmech.measure's lengths and areas. The terms add up to the forces and the energy.
+% Returns the largest maxForce of any term.
+function largest = check_alone(label, ring, coef, s)
 t = s.terms;
 m = ringmech.measure(ring);
 none = coef;
@@ -258,25 +273,15 @@ alone = none;
 alone.cellStiff(1) = coef.cellStiff(1);
 alone.cellRest(1) = m.cellArea(1);
 [barrier, barrierEnergy] = ringmech.forces(ring, alone);
-L = m.aLength;
-thr = 0.06 * coef.aRest2;
-below = thr > L;
-tA = coef.aTension .* L;
-tA(below) = coef.aTension(below) .* (L(below) .^ 2 ./ thr(below) + thr(below)) / 2;
-k = coef.bStiff;
-r = coef.bRest;
-tB = 2 * k .* m.bLength;
-tB(r ~= 0) = 2 * k(r ~= 0) .* (m.bLength(r ~= 0) - r(r ~= 0) - ...
-                               r(r ~= 0) .* log(m.bLength(r ~= 0) ./ abs(r(r ~= 0))));
-S = m.enclosedArea;
 terms = {   % each term's coefficients, and its share of E~ from its share e of E
-  'aTension', {'aTension'}, @(e) sum(tA)
+  'aTension', {'aTension'}, @(e) tilde_a(m, coef)
   'aSprings', {'aStiff1', 'aStiff2'}, @(e) e
   'lateral', {'latStiff1', 'latStiff2'}, @(e) e
-  'bSpring', {'bStiff'}, @(e) sum(tB)
+  'bSpring', {'bStiff'}, @(e) tilde_b(m, coef)
   'bTension', {'bTension'}, @(e) e
   'cells', {'cellStiff'}, @(e) e / 2
-  'enclosed', {'enclCoef'}, @(e) coef.enclCoef(1) * (S - coef.enclRest) ^ 2 / 2 + 2 * coef.enclCoef(2) * S
+  'enclosed', {'enclCoef'}, @(e) coef.enclCoef(1) * (m.enclosedArea - coef.enclRest) ^ 2 / 2 + ...
+                                 2 * coef.enclCoef(2) * m.enclosedArea
   'barrier', {}, @(e) 0};
 largest = max(cellfun(@(name) t.(name).maxForce, terms(:, 1)));
 scale = 1e-12 * max(largest, 1);
@@ -306,24 +311,52 @@ for j = 1:size(terms, 1)
   sums = sums + [got.netForce, got.energy];
 end
 [~, energy] = ringmech.forces(ring, coef);
-expect(all(abs(sums(1:2) - s.netForce) <= scale) && abs(sums(3) - energy) <= 1e-12 * max(abs(energy), 1) && ...
-       abs(t.total.energy - energy) <= 1e-12 * max(abs(energy), 1) && ...
+rounding = 1e-12 * max(abs(energy), 1);
+expect(all(abs(sums(1:2) - s.netForce) <= scale) && abs(sums(3) - energy) <= rounding && ...
+       abs(t.total.energy - energy) <= rounding && ...
        same_bits(t.total.maxForce, s.maxForce) && same_bits(t.total.netForce, s.netForce), ...
        '%s: the terms add up to net %s and energy %.17g, not %s and %.17g', label, ...
        mat2str(sums(1:2), 17), sums(3), mat2str(s.netForce, 17), energy);
 expect(abs(t.barrier.nodeForce - max(sqrt(barrier.fbx .^ 2 + barrier.fby .^ 2))) <= scale, ...
        '%s: the barrier''s node force is %.17g', label, t.barrier.nodeForce);
+end
 
+% E~'s A tension: t L, below the threshold t (L^2 / thr + thr) / 2.
+function v = tilde_a(m, coef)
+L = m.aLength;
+thr = 0.06 * coef.aRest2;
+below = thr > L;
+v = coef.aTension .* L;
+v(below) = coef.aTension(below) .* (L(below) .^ 2 ./ thr(below) + thr(below)) / 2;
+v = sum(v);
+end
+
+% E~'s B spring: 2 k (L - r - r log(L / |r|)), 2 k L for r = 0.
+function v = tilde_b(m, coef)
+k = coef.bStiff;
+r = coef.bRest;
+L = m.bLength;
+v = 2 * k .* L;
+n = r ~= 0;
+v(n) = 2 * k(n) .* (L(n) - r(n) - r(n) .* log(L(n) ./ abs(r(n))));
+v = sum(v);
+end
+
+% The strong pairs from each pair's s (`rows`) and force 500 amp x / (x + 1)^2, x = exp(s),
+% amp 5000 times cell 1's stiffness: those above 1e-3 of `largest`.
+function check_strong(label, coef, pairs, rows, largest)
 x = exp(rows(:, 3));
 force = 500 * (5000 * coef.cellStiff(1)) * x ./ (x + 1) .^ 2;
 strong = force > 1e-3 * largest;
-pairs = t.barrier.strongPairs;
 expect(isequal(size(pairs), [sum(strong), 4]) && same_bits(pairs(:, 1:3), rows(strong, :)) && ...
        all(abs(pairs(:, 4) - force(strong)) <= 1e-12 * max(force)), ...
-       '%s: strong pairs %s, expected %s', label, mat2str(pairs), mat2str([rows(strong, :), force(strong)]));
+       '%s: strong pairs %s, expected %s', label, mat2str(pairs), ...
+       mat2str([rows(strong, :), force(strong)]));
+end
 
-% The limits: on each held node its force's part normal to the limits that hold it, from
-% the flags of the step (limitNodesA, limitNodesB, halfPlaneNodes), in node order.
+% The limits, bit for bit: on each held node its force's part normal to the limits that hold
+% it, from the flags of the step (limitNodesA, limitNodesB, halfPlaneNodes), in node order.
+function check_limits(label, ring, s, f)
 carried = [0, 0];
 largestNode = 0;
 held = 0;
@@ -335,9 +368,9 @@ for j = 1:80
   [carried, largestNode, held] = carry(ring.bx(j), ring.by(j), f.fbx(j), f.fby(j), ...
                                        any(s.limitNodesB == j), false, carried, largestNode, held);
 end
-same(label, 'terms.limits.carried', t.limits.carried, carried);
-same(label, 'terms.limits.nodeForce', t.limits.nodeForce, largestNode);
-same(label, 'terms.limits.nodes', t.limits.nodes, held);
+same(label, 'terms.limits.carried', s.terms.limits.carried, carried);
+same(label, 'terms.limits.nodeForce', s.terms.limits.nodeForce, largestNode);
+same(label, 'terms.limits.nodes', s.terms.limits.nodes, held);
 end
 
 function [carried, largest, held] = carry(x, y, fx, fy, radius, axis, carried, largest, held)
