@@ -87,11 +87,26 @@
 
 // ---- ringmech.inspect ---------------------------------------------------------------------------
 #define ringmech_layer_inspect_OPTIONS(X)                                                      \
-    X(StepLength, OPTION_POSITIVE, 1, OPTION_OPTIONAL, 0.005, OPTION_SHARED, NONE)
+    X(StepLength, OPTION_POSITIVE, 1, OPTION_OPTIONAL, 0.005, OPTION_SHARED, NONE)             \
+    X(Terms, OPTION_FLAG, 1, OPTION_OPTIONAL, 0.0, OPTION_SHARED, NONE)
 #define ringmech_layer_inspect_FIELDS(X)                                                       \
     X(maxForce) X(netForce) X(residual) X(limitNodesA) X(limitNodesB) X(halfPlaneNodes)        \
     X(shortestAEdge) X(shortAEdges) X(shortestBEdge) X(smallestCell) X(negativeCells)          \
-    X(activePairs) X(deepestPair)
+    X(activePairs) X(deepestPair) X(terms)
+// state.terms, with 'Terms' true only: the eight terms under ringTermName's names, in
+// RingTerm's order, then the whole ring's figures, the limits', the shortest edge's and the
+// verdict; below them the fields of each: a term's, the barrier's (its forces too), the
+// whole ring's, the limits' and the shortest edge's.
+#define ringmech_layer_inspect_TERMS_FIELDS(X)                                                 \
+    X(aTension) X(aSprings) X(lateral) X(bSpring) X(bTension) X(cells) X(enclosed) X(barrier)  \
+    X(total) X(limits) X(shortest) X(verdict)
+#define ringmech_layer_inspect_TERM_FIELDS(X) X(maxForce) X(netForce) X(energy) X(tilde)
+#define ringmech_layer_inspect_BARRIER_FIELDS(X)                                               \
+    ringmech_layer_inspect_TERM_FIELDS(X) X(nodeForce) X(strongPairs)
+#define ringmech_layer_inspect_TOTAL_FIELDS(X)                                                 \
+    ringmech_layer_inspect_TERM_FIELDS(X) X(slope) X(tildeSlope)
+#define ringmech_layer_inspect_LIMITS_FIELDS(X) X(nodes) X(carried) X(nodeForce)
+#define ringmech_layer_inspect_SHORTEST_FIELDS(X) X(kind) X(edge) X(ratio) X(rate)
 #define ringmech_layer_inspect_REFUSALS(X)                                                     \
     X(argumentCount) X(badRing) X(badCoefficients) X(coefficientNames) X(badCoefficient)       \
     X(badOption) X(badOptions) X(unknownOption)

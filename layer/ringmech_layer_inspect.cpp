@@ -1,6 +1,7 @@
 // ringmech_layer_inspect: the compiled body of ringmech.inspect, which raises `failure` when it
-// is not empty. What state a ring is in, from the model's inspection (inspectRing).
-//   [state, failure] = ringmech_layer_inspect(ring, coef, 'StepLength', h)
+// is not empty. What state a ring is in, from the model's inspection (inspectRing), and what
+// holds it back, term by term (ringTerms).
+//   [state, failure] = ringmech_layer_inspect(ring, coef, 'StepLength', h, 'Terms', true)
 #include <math.h>
 
 #include <vector>
@@ -43,6 +44,105 @@ mxArray *nodesOf(const double *flags)
     return rowOf(nodes);
 }
 
+// Calls visit(p, node, edge) for every barrier pair p in the order of the inspection's pairS,
+// with its node and lateral edge numbered from 1.
+template <class Visit>
+void eachPair(Visit visit)
+{
+    for (int window = 1, p = 0; window <= 2; ++window) {
+        const int first = window == 1 ? RING_WINDOW1_FIRST : RING_WINDOW2_FIRST;
+        const int last = window == 1 ? RING_WINDOW1_LAST : RING_WINDOW2_LAST;
+        for (int i = first; i <= last; ++i)
+            for (int o = 1; o <= RING_WINDOW_EDGES; ++o, ++p)
+                visit(p, i + 1.0, (window == 1 ? i - o : i + o) + 1.0);
+    }
+}
+
+// n rows of `columns` values, given row by row.
+mxArray *rowsOf(const std::vector<double> &values, int columns)
+{
+    const size_t n = values.size() / columns;
+    mxArray *a = newMatrix(n, columns);
+    for (size_t r = 0; r < n; ++r)
+        for (int col = 0; col < columns; ++col) mxGetPr(a)[r + col * n] = values[columns * r + col];
+    return a;
+}
+
+#define INSPECT_NAMES(list) {list(RING_FIELD_NAME) nullptr}
+const char *const TERMS[] = INSPECT_NAMES(ringmech_layer_inspect_TERMS_FIELDS);
+const char *const TERM[] = INSPECT_NAMES(ringmech_layer_inspect_TERM_FIELDS);
+const char *const BARRIER[] = INSPECT_NAMES(ringmech_layer_inspect_BARRIER_FIELDS);
+const char *const TOTAL[] = INSPECT_NAMES(ringmech_layer_inspect_TOTAL_FIELDS);
+const char *const LIMITS[] = INSPECT_NAMES(ringmech_layer_inspect_LIMITS_FIELDS);
+const char *const SHORTEST[] = INSPECT_NAMES(ringmech_layer_inspect_SHORTEST_FIELDS);
+#undef INSPECT_NAMES
+
+template <size_t N>
+mxArray *structOf(const char *const (&names)[N])
+{
+    return newStruct(names, static_cast<int>(N - 1));
+}
+
+// A struct of `names` whose first four fields are a term's figures.
+template <size_t N>
+mxArray *figuresOf(const char *const (&names)[N], double maxForce, const double net[2], double energy,
+                   double tilde)
+{
+    mxArray *s = structOf(names);
+    setField(s, "maxForce", newScalar(maxForce));
+    setField(s, "netForce", rowOf({net[0], net[1]}));
+    setField(s, "energy", newScalar(energy));
+    setField(s, "tilde", newScalar(tilde));
+    return s;
+}
+
+// state.terms: what holds the ring back, term by term, and the verdict.
+mxArray *termsOf(const RingState &ring, const RingParameters &p, double h)
+{
+    RingTerms t;
+    ringTerms(ring, p, h, t);
+    mxArray *terms = structOf(TERMS);
+    for (int k = 0; k < RING_TERM_BARRIER; ++k) {
+        const RingTermFigures &f = t.term[k];
+        setField(terms, TERMS[k], figuresOf(TERM, f.maxForce, f.net, f.energy, f.tilde));
+    }
+
+    // The barrier: its forces, and the pairs that push, rows [node, lateral edge, s, force].
+    const RingTermFigures &b = t.term[RING_TERM_BARRIER];
+    mxArray *barrier = figuresOf(BARRIER, b.maxForce, b.net, b.energy, b.tilde);
+    double s[RING_BARRIER_PAIRS], g[RING_BARRIER_PAIRS], e[RING_BARRIER_PAIRS];
+    ringBarrierPairs(ring, p, s, g, e);
+    std::vector<double> strong;
+    eachPair([&](int k, double node, double edge) {
+        if (t.strong[k] != 0.0) strong.insert(strong.end(), {node, edge, s[k], g[k]});
+    });
+    setField(barrier, "nodeForce", newScalar(t.barrierNode));
+    setField(barrier, "strongPairs", rowsOf(strong, 4));
+    setField(terms, "barrier", barrier);
+
+    mxArray *total = figuresOf(TOTAL, t.maxForce, t.net, t.energy, t.tilde);
+    setField(total, "slope", newScalar(t.slope));
+    setField(total, "tildeSlope", newScalar(t.tildeSlope));
+    setField(terms, "total", total);
+    mxArray *limits = structOf(LIMITS);
+    setField(limits, "nodes", newScalar(t.limitNodes));
+    setField(limits, "carried", rowOf({t.carried[0], t.carried[1]}));
+    setField(limits, "nodeForce", newScalar(t.carriedNode));
+    setField(terms, "limits", limits);
+
+    // The edge shortest against its rest length: kind '' and edge 0 when there is none.
+    static const char *const kinds[] = {"", "A", "B", "lateral"};
+    const int kind = t.shortestKind >= 1.0 && t.shortestKind <= 3.0 ? static_cast<int>(t.shortestKind) : 0;
+    mxArray *shortest = structOf(SHORTEST);
+    setField(shortest, "kind", mxCreateString(kinds[kind]));
+    setField(shortest, "edge", newScalar(kind == 0 ? 0.0 : t.shortestEdge + 1.0));
+    setField(shortest, "ratio", newScalar(t.shortestRatio));
+    setField(shortest, "rate", newScalar(t.shortestRate));
+    setField(terms, "shortest", shortest);
+    setField(terms, "verdict", mxCreateString(ringVerdictName(static_cast<RingVerdict>(t.verdict))));
+    return terms;
+}
+
 // The element with the smallest value, NaN left aside (the first such; element 0 when every
 // value is NaN).
 int smallest(const double *values)
@@ -67,7 +167,8 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
         checkCoefficientStruct(CALLER, prhs[1], c);
         OptionValue options[MOST_OPTIONS];
         readTableOptions(CALLER, ringmech_layer_inspect_OPTION_ROWS, prhs + 2, nrhs - 2, 2, 0, options);
-        const double h = options[0][0];  // StepLength
+        const double h = options[0][0];             // StepLength
+        const bool terms = options[1][0] != 0.0;    // Terms
 
         // The model's inspection, into storage of its own.
         // Forces, measures and the stepped ring (4 x 80 each, with the energy and the enclosed
@@ -108,29 +209,20 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
         std::vector<double> active;
         double deep[3] = {0, 0, NAN};
         bool found = false;
-        for (int window = 1, p = 0; window <= 2; ++window) {
-            const int first = window == 1 ? RING_WINDOW1_FIRST : RING_WINDOW2_FIRST;
-            const int last = window == 1 ? RING_WINDOW1_LAST : RING_WINDOW2_LAST;
-            for (int i = first; i <= last; ++i)
-                for (int o = 1; o <= RING_WINDOW_EDGES; ++o, ++p) {
-                    const double node = i + 1, edge = (window == 1 ? i - o : i + o) + 1;
-                    const double s = in.pairS[p];
-                    if (s >= ACTIVE_PAIR) active.insert(active.end(), {node, edge, s});
-                    if (p == 0 || (s == s && (!found || s > deep[2]))) {
-                        deep[0] = node;
-                        deep[1] = edge;
-                        deep[2] = s;
-                        found = found || s == s;
-                    }
-                }
-        }
-        const size_t pairs = active.size() / 3;
-        mxArray *activePairs = newMatrix(pairs, 3);
-        for (size_t r = 0; r < pairs; ++r)
-            for (int col = 0; col < 3; ++col) mxGetPr(activePairs)[r + col * pairs] = active[3 * r + col];
+        eachPair([&](int p, double node, double edge) {
+            const double s = in.pairS[p];
+            if (s >= ACTIVE_PAIR) active.insert(active.end(), {node, edge, s});
+            if (p == 0 || (s == s && (!found || s > deep[2]))) {
+                deep[0] = node;
+                deep[1] = edge;
+                deep[2] = s;
+                found = found || s == s;
+            }
+        });
 
-        mxArray *state = newStruct(ringmech_layer_inspect_FIELD_NAMES,
-                                   sizeof ringmech_layer_inspect_FIELD_NAMES / sizeof(const char *) - 1);
+        // Every field of the table; the last, terms, only when asked for.
+        const int fields = sizeof ringmech_layer_inspect_FIELD_NAMES / sizeof(const char *) - 1;
+        mxArray *state = newStruct(ringmech_layer_inspect_FIELD_NAMES, terms ? fields : fields - 1);
         setField(state, "maxForce", newScalar(*in.maxForce));
         setField(state, "netForce", rowOf({in.netForce[0], in.netForce[1]}));
         setField(state, "residual", newScalar(*in.residual));
@@ -142,8 +234,9 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
         setField(state, "shortestBEdge", rowOf({double(b + 1), m.bLength[b], bRest[b]}));
         setField(state, "smallestCell", rowOf({double(cell + 1), m.cellArea[cell]}));
         setField(state, "negativeCells", rowOf(negative));
-        setField(state, "activePairs", activePairs);
+        setField(state, "activePairs", rowsOf(active, 3));
         setField(state, "deepestPair", rowOf({deep[0], deep[1], deep[2]}));
+        if (terms) setField(state, "terms", termsOf(ringStateOf(ring.data), parametersOf(c), h));
         out[0] = state;
     });
 }

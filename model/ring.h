@@ -374,13 +374,15 @@ struct RingTermParts {
 void ringTermParts(const RingState &state, const RingParameters &parameters, RingTerm term,
                    const RingTermParts &parts);
 
-// How a ring stands, in words (ringTerms' verdict), in the order they are decided.
+// How a ring stands, in words (ringTerms' verdict): nonfinite first, then the others in the
+// order they are listed.
 enum RingVerdict {
     RING_BALANCED,   // the residual within 1e-8
     RING_COLLAPSING, // an edge below a quarter of its rest length, shortening along the forces
     RING_DRIFTING,   // a net force that the limits do not take, above 1e-3 of the largest force
     RING_STALLED,    // E does not fall along the forces: grad E . F >= 0
     RING_MOVING,     // none of these: E falls along the forces
+    RING_NONFINITE,  // the residual, the largest force component or E is NaN or infinite
 };
 const char *ringVerdictName(RingVerdict verdict);  // "balanced", ...
 
@@ -411,7 +413,8 @@ struct RingTerms {
     double shortestKind;         // the edge shortest against its rest length: 1 A, 2 B, 3
     double shortestEdge;         // lateral (lateral edge k by itself); its length over its rest
     double shortestRatio;        // length (aRest1, bRest, latRest1), and its rate of change
-    double shortestRate;         // along the forces
+    double shortestRate;         // along the forces; kind 0, edge 0, ratio Inf and rate NaN
+                                 // when no edge has a rest length > 0 and a length
     double verdict;              // a RingVerdict
 };
 void ringTerms(const RingState &state, const RingParameters &parameters, double stepLength,

@@ -214,7 +214,10 @@ void carry(double x, double y, double fx, double fy, bool radius, bool axis, Rin
 // The edge shortest against its rest length, and its rate of change along the forces.
 void shortest(const RingState &r, const RingParameters &c, const RingForces &f, RingTerms &t)
 {
+    // None until an edge with a rest length > 0 and a length is met.
+    t.shortestKind = t.shortestEdge = 0.0;
     t.shortestRatio = INFINITY;
+    t.shortestRate = NAN;
     for (int kind = 1; kind <= 3; ++kind)
         for (int i = 0; i < RING_NODES; ++i) {
             const int n = (i + 1) % RING_NODES;
@@ -238,8 +241,8 @@ void shortest(const RingState &r, const RingParameters &c, const RingForces &f, 
 
 const char *ringVerdictName(RingVerdict verdict)
 {
-    static const char *const names[] = {"balanced", "collapsing", "drifting", "stalled", "moving"};
-    return verdict >= RING_BALANCED && verdict <= RING_MOVING ? names[verdict] : "unknown";
+    static const char *const names[] = {"balanced", "collapsing", "drifting", "stalled", "moving", "nonfinite"};
+    return verdict >= RING_BALANCED && verdict <= RING_NONFINITE ? names[verdict] : "unknown";
 }
 
 void ringTerms(const RingState &state, const RingParameters &p, double stepLength, RingTerms &t)
@@ -291,7 +294,8 @@ void ringTerms(const RingState &state, const RingParameters &p, double stepLengt
     shortest(state, p, F, t);
     const double loose = length(t.net[0] - t.carried[0], t.net[1] - t.carried[1]);
     RingVerdict v = RING_MOVING;
-    if (t.residual <= BALANCED) v = RING_BALANCED;
+    if (!std::isfinite(t.residual) || !std::isfinite(t.maxForce) || !std::isfinite(t.energy)) v = RING_NONFINITE;
+    else if (t.residual <= BALANCED) v = RING_BALANCED;
     else if (t.shortestRatio < COLLAPSING && t.shortestRate < 0.0) v = RING_COLLAPSING;
     else if (loose > DRIFTING * t.maxForce) v = RING_DRIFTING;
     else if (t.slope >= 0.0) v = RING_STALLED;

@@ -3,6 +3,7 @@
 // relaxRing), their refusals handed back as a struct, runs handed back changed, and no
 // argument of the caller's ever changed. Their exports and version reports are rows of
 // tests/plugins/entry_table_test.cpp.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -147,6 +148,54 @@ TEST(LayerEntries, GiveTheModelsResultsOnCopies)
     EXPECT_EQ(info.field("stop").textValue(), accepted == 0.0 ? "rejected" : "steps");
 
     EXPECT_EQ(firstDifference(snapshot(args), before), "") << "an argument changed";
+}
+
+// inspect's terms, asked for, are ringTerms' record field by field, bit for bit, on rings
+// whose terms all work and on rings without a shortest edge or with NaN forces; without
+// 'Terms' the state has no such field.
+TEST(LayerEntries, InspectGivesTheModelsTermsWhenAsked)
+{
+    RingCase working, nan, coincident, restless;
+    static_cast<Ring &>(working) = perturbedRing(12);
+    static_cast<Coefficients &>(working) = defaultCoefficients();
+    nan = coincident = restless = working;
+    nan.ax[3] = NAN;
+    std::fill(coincident.bx.begin(), coincident.bx.end(), 0.0);
+    std::fill(coincident.by.begin(), coincident.by.end(), 0.0);
+    for (Values *rest : {&restless.aRest1, &restless.bRest, &restless.latRest1}) std::fill(rest->begin(), rest->end(), 0.0);
+    const auto is = [](const Array &a, const Values &want) { return static_cast<bool>(sameBitsVectors("got", "want", a.values(), want)); };
+    for (RingCase *r : {&working, &nan, &coincident, &restless}) {
+        std::vector<Array> args = {ringStruct(*r), coefficientStruct(*r)};
+        const CallResult plain = plugin("ringmech_layer_inspect").call(2, args);
+        ASSERT_TRUE(plain.ok) << plain.message;
+        const std::vector<std::string> names = plain.results[0].fieldNames();
+        EXPECT_EQ(std::count(names.begin(), names.end(), "terms"), 0);
+        for (const Array &a : options({{"Terms", 1.0}})) args.push_back(a);
+        const CallResult got = plugin("ringmech_layer_inspect").call(2, args);
+        ASSERT_TRUE(got.ok) << got.message;
+        const Array terms = got.results[0].field("terms");
+        RingTerms t;
+        ringTerms(r->state(), r->view(), 0.005, t);
+        for (int k = 0; k < RING_TERM_COUNT; ++k) {
+            const RingTermFigures &f = t.term[k];
+            const Array term = terms.field(ringTermName(static_cast<RingTerm>(k)));
+            EXPECT_TRUE(is(term.field("maxForce"), {f.maxForce}) && is(term.field("netForce"), {f.net[0], f.net[1]}) &&
+                        is(term.field("energy"), {f.energy}) && is(term.field("tilde"), {f.tilde}))
+                << ringTermName(static_cast<RingTerm>(k));
+        }
+        const Array total = terms.field("total"), limits = terms.field("limits"), shortest = terms.field("shortest");
+        EXPECT_TRUE(is(total.field("energy"), {t.energy}) && is(total.field("tilde"), {t.tilde}) &&
+                    is(total.field("slope"), {t.slope}) && is(total.field("tildeSlope"), {t.tildeSlope}));
+        EXPECT_TRUE(is(terms.field("barrier").field("nodeForce"), {t.barrierNode}));
+        EXPECT_EQ(terms.field("barrier").field("strongPairs").rows(), static_cast<std::size_t>(t.strongPairs));
+        EXPECT_TRUE(is(limits.field("nodes"), {t.limitNodes}) && is(limits.field("carried"), {t.carried[0], t.carried[1]}) &&
+                    is(limits.field("nodeForce"), {t.carriedNode}));
+        static const char *const kinds[] = {"", "A", "B", "lateral"};
+        EXPECT_EQ(shortest.field("kind").textValue(), kinds[static_cast<int>(t.shortestKind)]);
+        EXPECT_TRUE(is(shortest.field("edge"), {t.shortestKind == 0.0 ? 0.0 : t.shortestEdge + 1}) &&
+                    is(shortest.field("ratio"), {t.shortestRatio}) && is(shortest.field("rate"), {t.shortestRate}));
+        EXPECT_EQ(terms.field("verdict").textValue(), ringVerdictName(static_cast<RingVerdict>(t.verdict)));
+    }
 }
 
 // The slices of a run: each hands back the unfinished run, which goes on with the rings of

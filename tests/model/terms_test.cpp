@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,41 @@ TEST(Terms, BarrierGradientByCentralDifferencesOfItsEnergy)
                 EXPECT_NEAR(node.component(c)[j], evaluated.component(c)[j], 1e-9 * largest + 1e-300) << r.label;
     }
     EXPECT_GT(active, 20);
+}
+
+// With no rest length > 0, or no edge with a length, there is no shortest edge: the record
+// says so, whatever its storage held before.
+TEST(Terms, NoShortestEdgeWithoutARestLengthOrALength)
+{
+    RingCase restless = demoCase(), unmeasured = demoCase();
+    for (Values *rest : {&restless.aRest1, &restless.bRest, &restless.latRest1}) std::fill(rest->begin(), rest->end(), 0.0);
+    std::fill(unmeasured.ax.begin(), unmeasured.ax.end(), NAN);
+    std::fill(unmeasured.bx.begin(), unmeasured.bx.end(), NAN);
+    for (RingCase *r : {&restless, &unmeasured}) {
+        RingTerms t;
+        std::memset(&t, 0x5a, sizeof t);
+        ringTerms(static_cast<Ring &>(*r).state(), r->view(), 0.005, t);
+        EXPECT_EQ(t.shortestKind, 0.0);
+        EXPECT_EQ(t.shortestEdge, 0.0);
+        EXPECT_EQ(t.shortestRatio, INFINITY);
+        EXPECT_TRUE(std::isnan(t.shortestRate));
+    }
+}
+
+// A ring whose forces or energy are not finite is said to be so, not to be moving.
+TEST(Terms, ANonfiniteRingIsNotMoving)
+{
+    RingCase nan = demoCase(), inf = demoCase(), coincident = demoCase();
+    nan.ax[3] = NAN;
+    inf.bx[20] = INFINITY;
+    std::fill(coincident.bx.begin(), coincident.bx.end(), 0.0);  // every B-edge of length 0
+    std::fill(coincident.by.begin(), coincident.by.end(), 0.0);
+    for (RingCase *r : {&nan, &inf, &coincident}) {
+        RingTerms t;
+        ringTerms(static_cast<Ring &>(*r).state(), r->view(), 0.005, t);
+        EXPECT_EQ(t.verdict, RING_NONFINITE) << ringVerdictName(static_cast<RingVerdict>(t.verdict));
+    }
+    EXPECT_STREQ(ringVerdictName(RING_NONFINITE), "nonfinite");
 }
 
 }  // namespace

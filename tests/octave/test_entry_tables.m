@@ -6,7 +6,7 @@ function test_entry_tables()
 % does, nor name an option that is gone.
 header = fileread(fullfile(getenv('RINGMECH_SOURCE_DIR'), 'gateway', 'layer_tables.h'));
 header = regexprep(header, '\\\s*\n', ' ');   % each macro on one line
-entries = regexp(header, '#define (ringmech_layer_\w+)_(?:OPTIONS|FIELDS|REFUSALS)\(X\)', 'tokens');
+entries = regexp(header, '#define (ringmech_layer_[a-z]+)_OPTIONS\(X\)', 'tokens');   % every entry has one
 entries = unique(cellfun(@(t) t{1}, entries, 'UniformOutput', false));
 expect(numel(entries) >= 7, 'only %d entries found in layer_tables.h', numel(entries));
 checked = 0;

@@ -131,7 +131,8 @@ rows = {
   @() ringmech.inspect(ring), 'argumentCount', {'ringmech.inspect:', 'received 1 argument'}
   @() ringmech.inspect(short, coef), 'badRing', {'ringmech.inspect:', 'ring.ay'}
   @() ringmech.inspect(ring, coef, 'StepLength', 0), 'badOption', {'''StepLength''', 'positive finite', 'the double 0'}
-  @() ringmech.inspect(ring, coef, 'Steps', 10), 'unknownOption', {'''Steps''', 'the options are StepLength'}
+  @() ringmech.inspect(ring, coef, 'Steps', 10), 'unknownOption', {'''Steps''', 'the options are StepLength, Terms.'}
+  @() ringmech.inspect(ring, coef, 'Terms', 2), 'badOption', {'''Terms''', 'true or false', 'the double 2'}
   @() ringmech.measure(), 'argumentCount', {'ringmech.measure:', 'received 0 arguments'}
   @() ringmech.measure(ones(1, 80)), 'badRing', {'ringmech.measure:', 'a 1x80 double array'}
   @() ringmech.plot(), 'argumentCount', {'ringmech.plot:', 'received 0 arguments'}
@@ -280,12 +281,19 @@ close(f);
 % String scalars as names and as the golden file (a stand-in of MATLAB's string class).
 standin = fullfile(fileparts(mfilename('fullpath')), 'string_standin');
 addpath(standin);
+% (Made before cellfun(@string, ...) below: after it Octave 7.3 refuses the stand-in's
+% constructor its own property.)
+inspected = ringmech.inspect(ring, coef, string('terms'), true);
+summary = evalc('ringmech.inspect(ring, coef, string(''StepLength''), 1e-3)');
 [c, ic] = ringmech.relax(ring, coef, string('StepLength'), 1e-3, string('steps'), 2);
 [d, id] = ringmech.relax([ring, ring], coef, string('StepLength'), 1e-3, string('steps'), 2);
 named = pairs;
 named(1, :) = cellfun(@string, pairs(1, :), 'UniformOutput', false);
 fromStrings = ringmech.coefficients(named{:});
 rmpath(standin);
+expect(isequal(inspected, ringmech.inspect(ring, coef, 'Terms', true)) && ...
+       strcmp(summary, evalc('ringmech.inspect(ring, coef, ''StepLength'', 1e-3)')), ...
+       'string scalars as ringmech.inspect''s option names differ');
 expect(isequal(c, a) && isequal(ic, ia), 'string scalars as option names differ');
 expect(isequal(d, [a, a]) && isequal(rmfield(id, 'error'), [ia, ia]), ...
        'string scalars as option names of a batch differ');
