@@ -15,6 +15,7 @@
     X(ringmech_layer_coefficients, layer, 73) \
     X(ringmech_layer_forces, layer, 73) \
     X(ringmech_layer_relax, layer, 73) \
+    X(ringmech_layer_balance, layer, 73) \
     X(ringmech_layer_measure, layer, 73) \
     X(ringmech_layer_inspect, layer, 73) \
     X(ringmech_layer_variant, layer, 73) \

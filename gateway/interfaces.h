@@ -109,6 +109,9 @@
 #define ringmech_layer_relax_ARGUMENTS(READ, WRITTEN) READ(ring, 0) READ(coef, 0) READ(options, 0)
 #define ringmech_layer_relax_RESULTS(X) X(ring) X(info) X(run)
 #define ringmech_layer_relax_COLUMNS false
+#define ringmech_layer_balance_ARGUMENTS(READ, WRITTEN) READ(ring, 0) READ(coef, 0) READ(options, 0)
+#define ringmech_layer_balance_RESULTS(X) X(ring) X(info) X(run)
+#define ringmech_layer_balance_COLUMNS false
 #define ringmech_layer_measure_ARGUMENTS(READ, WRITTEN) READ(ring, 0)
 #define ringmech_layer_measure_RESULTS(X) X(m) X(failure)
 #define ringmech_layer_measure_COLUMNS false

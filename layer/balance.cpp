@@ -373,6 +373,8 @@ const char *balanceStopName(BalanceStop stop)
     case BALANCE_UNSTABLE: return "unstable";
     case BALANCE_NONFINITE: return "nonfinite";
     case BALANCE_STEPS: return "steps";
+    case BALANCE_TIME: return "time";
+    case BALANCE_ERROR: return "error";
     default: return "running";
     }
 }
