@@ -4,7 +4,7 @@ function test_help()
 % body, found without its plug-in, says that the plug-in was not built. The same for the
 % +ringmech layer's help texts. (test_traps checks every claim of the in-place warning.)
 names = {'RING_FORCES', 'RING_RELAX', 'RING_MEASURE', 'RING_SETUP', 'ringmech_relax', ...
-         'ringmech_relax_batch'};
+         'ringmech_relax_batch', 'ringmech_balance'};
 contents = fileread(fullfile(fileparts(which('RING_FORCES')), 'Contents.m'));
 for k = 1:numel(names)
   name = names{k};
