@@ -13,9 +13,6 @@ using namespace ringtest;
 
 namespace {
 
-const char *const ENTRIES[] = {"ringmech_layer_setup", "ringmech_layer_coefficients",
-                               "ringmech_layer_forces", "ringmech_layer_relax",
-                               "ringmech_layer_measure", "ringmech_layer_inspect"};
 
 Array ringStruct(const Ring &r, bool extra = false)
 {
@@ -74,9 +71,12 @@ std::vector<Array> options(std::vector<std::pair<std::string, double>> pairs)
 
 }  // namespace
 
+// Every layer entry of the entry table.
 TEST(LayerEntries, ExportAndReportLikeRingmechRelax)
 {
-    for (const char *name : ENTRIES) {
+    for (const Interface *entry : RING_INTERFACES) {
+        if (entry->folder != FOLDER_LAYER) continue;
+        const char *name = entry->name;
         SCOPED_TRACE(name);
         EXPECT_ENTRY_POINTS_ONLY(standinPath(name));
         EXPECT_EQ(plugin(name).releaseCode(), 0x2020Au);
