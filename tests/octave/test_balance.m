@@ -39,7 +39,7 @@ for c = 1:size(cases, 1)
   [r, k, barrier, options, stop] = cases{c, :};
   [got, info] = ringmech.balance(r, k, 'Barrier', barrier, options{:});
   [want, wantInfo] = array_balance(r, k, barrier, options);
-  expect(strcmp(info.stop, stop) && same(got, want) && same(info, wantInfo), ...
+  expect(strcmp(info.stop, stop) && ring_same(got, want) && ring_same(info, wantInfo), ...
          'case %d (%s) differs from the array entry''s run, or ends %s', c, stop, info.stop);
 end
 expect(isequal(info.steps, 600), 'the long run made %d steps', info.steps);
@@ -59,7 +59,7 @@ expect(strcmp(lateral.edge.kind, 'lateral') && lateral.edge.index == 6 && ...
 state = ringmech.inspect(ring, coef10);
 f = ringmech.forces(ring, coef10);
 expect(info.stable && state.residual == info.residual && info.residual <= 1e-8 && ...
-       same(f, info.forces) && norm(info.netForce) > 1e-3, ...
+       ring_same(f, info.forces) && norm(info.netForce) > 1e-3, ...
        'the balance is not one for the inspection (residual %g, inspect %g) or its forces differ', ...
        info.residual, state.residual);
 plain = ringmech.inspect(conservative, coef10);
@@ -83,10 +83,10 @@ for threads = [1, 2, 7]
 end
 for k = 1:numel(rings)
   [want, wantInfo] = ringmech.balance(rings(k), sets(k), 'Steps', steps(k), 'MinEdge', minEdge(k));
-  expect(same(got(k), want) && same(rmfield(info(k), 'error'), wantInfo) && isempty(info(k).error), ...
+  expect(ring_same(got(k), want) && ring_same(rmfield(info(k), 'error'), wantInfo) && isempty(info(k).error), ...
          'ring %d of the batch differs from its run alone (%s)', k, wantInfo.stop);
 end
-expect(same(outcomes{1}, outcomes{2}) && same(outcomes{1}, outcomes{3}), 'the threads changed a result');
+expect(ring_same(outcomes{1}, outcomes{2}) && ring_same(outcomes{1}, outcomes{3}), 'the threads changed a result');
 expect(isequal({info.stop}, {'balanced', 'collapse', 'fold', 'collapse', 'drift', 'steps', 'collapse'}), ...
        'the batch ends %s', strjoin({info.stop}, ', '));
 set = struct('ax', reshape([rings.ax], 80, []), 'ay', reshape([rings.ay], 80, []), ...
@@ -101,9 +101,9 @@ expect(isequal(arrayfun(@(s) rmfield(s, perRing), sets), repmat(rmfield(coef0, p
 [fromSet, setInfo] = ringmech.balance(set, packed, 'Steps', steps, 'MinEdge', minEdge, 'Threads', 3);
 columns = @(f) structfun(@(v) v(:), f, 'UniformOutput', false);   % forces as columns
 for k = 1:numel(rings)
-  expect(same(fromSet.ax(:, k), got(k).ax(:)) && same(fromSet.by(:, k), got(k).by(:)) && ...
-         same(rmfield(setInfo(k), 'forces'), rmfield(info(k), 'forces')) && ...
-         same(setInfo(k).forces, columns(info(k).forces)), ...
+  expect(ring_same(fromSet.ax(:, k), got(k).ax(:)) && ring_same(fromSet.by(:, k), got(k).by(:)) && ...
+         ring_same(rmfield(setInfo(k), 'forces'), rmfield(info(k), 'forces')) && ...
+         ring_same(setInfo(k).forces, columns(info(k).forces)), ...
          'ring %d of the ring set differs from the struct array''s', k);
 end
 expect(strcmp(fromSet.label, 'mine') && isequal(size(setInfo), [1, numel(rings)]), ...
@@ -117,7 +117,7 @@ end
 [got, info] = ringmech.balance(many, coef10);
 for k = [1, 7, 20]
   [want, wantInfo] = array_balance(many(k), coef10, 'specified', {});
-  expect(same(got(k), want) && same(rmfield(info(k), 'error'), wantInfo) && info(k).steps > 16, ...
+  expect(ring_same(got(k), want) && ring_same(rmfield(info(k), 'error'), wantInfo) && info(k).steps > 16, ...
          'ring %d, run in slices, differs from its run in one call', k);
 end
 
@@ -136,7 +136,7 @@ expect(strcmp(id, 'ringmech:batchFailures') && ~isempty(strfind(text, 'ringmech.
 expect(strcmp(info(2).stop, 'error') && strcmp(info(2).error.identifier, 'ringmech:badRing') && ...
        isequal(got(2), bad(2)) && strcmp(info(3).error.identifier, 'ringmech:badCoefficient') && ...
        isnan(info(3).residual) && info(3).steps == 0 && isempty(info(3).forces) && ...
-       same(got(1), ringmech.balance(bad(1), badSets(1))), 'the failed elements: %s, %s', ...
+       ring_same(got(1), ringmech.balance(bad(1), badSets(1))), 'the failed elements: %s, %s', ...
        info(2).stop, info(3).stop);
 
 % 'TimeLimit': 0 ends every ring before it runs; a limit within a run ends it where a run of
@@ -149,7 +149,7 @@ timed = find(strcmp({info.stop}, 'time'), 1);
 expect(~isempty(timed) && info(timed).steps > 0, 'the run with a time limit of 0.05 s: %s', ...
        strjoin(unique({info.stop}), ', '));
 [want, wantInfo] = ringmech.balance(many(timed), coef10, 'Steps', info(timed).steps);
-expect(same(got(timed), want) && same(rmfield(rmfield(info(timed), 'error'), 'stop'), rmfield(wantInfo, 'stop')), ...
+expect(ring_same(got(timed), want) && ring_same(rmfield(rmfield(info(timed), 'error'), 'stop'), rmfield(wantInfo, 'stop')), ...
        'the ring stopped by time differs from a run of its %d steps', info(timed).steps);
 
 % 'Progress': a line between slices, of one ring or of a batch; none for one slice.
@@ -208,34 +208,6 @@ info = struct('steps', out{11}, 'evaluations', out{12}, 'stop', stops{out{10}}, 
               'forces', struct('fax', out{5}, 'fay', out{6}, 'fbx', out{7}, 'fby', out{8}), ...
               'stable', out{17} ~= 0, 'unstableModes', out{18}, 'edge', edge, 'cell', cell_, ...
               'moved', out{16});
-end
-
-% Bit for bit: the same class, size and fields, doubles with the same bit patterns (any two
-% NaNs equal).
-function yes = same(a, b)
-yes = strcmp(class(a), class(b)) && isequal(size(a), size(b));
-if ~yes
-  return
-end
-if iscell(a)
-  for k = 1:numel(a)
-    yes = yes && same(a{k}, b{k});
-  end
-elseif isstruct(a)
-  yes = isequal(fieldnames(a), fieldnames(b));
-  names = fieldnames(a);
-  for k = 1:numel(a)
-    for f = 1:numel(names)
-      yes = yes && same(a(k).(names{f}), b(k).(names{f}));
-    end
-  end
-elseif isa(a, 'double')
-  g = a(:);
-  w = b(:);
-  yes = all(typecast(g, 'uint64') == typecast(w, 'uint64') | (isnan(g) & isnan(w)));
-else
-  yes = isequal(a, b);
-end
 end
 
 function expect(condition, varargin)
