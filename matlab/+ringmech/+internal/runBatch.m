@@ -50,9 +50,10 @@ end
 
 % The reports, field by field; a failed ring's error.
 names = regexp(report.fields, ',', 'split');
+flags = regexp(report.logicals, ',', 'split');
 fields = cell(1, 2 * numel(names));
 for f = 1:numel(names)
-  fields(2 * f - 1:2 * f) = {names{f}, byField(report, names{f}, n, failed, rowsLike)};
+  fields(2 * f - 1:2 * f) = {names{f}, byField(report, names{f}, n, failed, rowsLike, flags)};
 end
 if ~isempty(trace)
   fields(end + 1:end + 2) = {'trace', byRingTrace(trace, n)};
@@ -69,8 +70,9 @@ end
 
 % Each ring's value of one field of the report, a 1 x n cell: a stop by its name; a value
 % some rings have ([] for the others); the forces, shaped like each ring's ax ([] for a
-% failed ring); a flag as true or false; else each ring's column, as a row.
-function values = byField(report, name, n, failed, rowsLike)
+% failed ring); a flag (a field named in flags) as true or false; else each ring's column,
+% as a row.
+function values = byField(report, name, n, failed, rowsLike, flags)
 v = report.(name);
 if strcmp(name, 'stop')
   stops = regexp(report.stopNames, ',', 'split');
@@ -85,9 +87,11 @@ elseif isstruct(v)
   end
   values = num2cell(struct(parts{:}));
   values(failed) = {[]};
-elseif any(strcmp(name, regexp(report.logicals, ',', 'split')))
+elseif any(strcmp(name, flags))
   values = num2cell(v ~= 0);
-else
+elseif size(v, 1) == 1
+  values = num2cell(v);
+else   % a pair or more per ring: each ring's column as a row
   values = reshape(num2cell(v.', 2), 1, []);
 end
 end
