@@ -84,9 +84,10 @@ void slice(Run &run, const size_t *rings, size_t count, double budget, int threa
             const size_t k = rings[j];
             Balance b;
             memcpy(&b, run.state(k), sizeof b);
-            double *state = run.state(k);
-            balance(kernel, runRing(run, k), runSet(run, k), runForces(run, k, &state[ENERGY]), b, budget, *work);
-            memcpy(state, &b, sizeof b);
+            double energy = NAN;  // set by the slice's first evaluation
+            balance(kernel, runRing(run, k), runSet(run, k), runForces(run, k, &energy), b, budget, *work);
+            memcpy(run.state(k), &b, sizeof b);
+            run.state(k)[ENERGY] = energy;
         }
     });
 }
