@@ -521,13 +521,16 @@ CallResult Plugin::call(int nlhs, const std::vector<Array> &args) const
     callArrays = nullptr;
 
     // Hand the filled slots to the caller; free everything else the call created (a struct
-    // frees the values it holds).
+    // frees the values it holds, which may come after it in `created`: what is known of each
+    // array is taken before any is freed).
+    std::vector<mxArray *> unused;
     for (mxArray *array : created) {
         result.created.push_back({array->rows, array->columns});
         bool returned = false;
         for (int k = 0; result.ok && k < nlhs; ++k) returned = returned || plhs[k] == array;
-        if (!returned && !array->owned) delete array;
+        if (!returned && !array->owned) unused.push_back(array);
     }
+    for (mxArray *array : unused) delete array;
     if (result.ok)
         for (int k = 0; k < nlhs; ++k) result.results.push_back(plhs[k] ? Array::adopt(plhs[k]) : Array());
     return result;
