@@ -11,10 +11,12 @@
     X(RING_SETUP, plugins, 80) \
     X(ringmech_relax, arrays, 73) \
     X(ringmech_relax_batch, arrays, 73) \
+    X(ringmech_balance, arrays, 73) \
     X(ringmech_layer_setup, layer, 73) \
     X(ringmech_layer_coefficients, layer, 73) \
     X(ringmech_layer_forces, layer, 73) \
     X(ringmech_layer_relax, layer, 73) \
+    X(ringmech_layer_balance, layer, 73) \
     X(ringmech_layer_measure, layer, 73) \
     X(ringmech_layer_inspect, layer, 73) \
     X(ringmech_layer_variant, layer, 73) \

@@ -25,8 +25,9 @@
 
 // ---- Host functions ---------------------------------------------------------------------------
 //
-// The four plug-ins, ringmech_relax and ringmech_relax_batch call exactly these (their entry
-// sources and the binding they share); the layer's entries call these and the second list.
+// The four plug-ins and the array entries (ringmech_relax, ringmech_relax_batch,
+// ringmech_balance) call exactly these (their entry sources and the binding they share); the
+// layer's entries call these and the second list.
 // scripts/check-host-functions reads both lists from this file, one quoted string per line.
 #define RING_PLUGIN_HOST_FUNCTIONS                                                           \
     "mexErrMsgTxt mexErrMsgIdAndTxt mxCreateDoubleMatrix mxGetPr mxGetM mxGetN "             \
@@ -94,6 +95,21 @@
 #define ringmech_relax_batch_RESULTS(X) ringmech_relax_RESULTS(X)
 #define ringmech_relax_batch_COLUMNS true
 
+// [ax, ay, bx, by, fax, fay, fbx, fby, energy, stop, steps, evaluations, residual, maxForce,
+//  netForce, moved, stable, unstableModes, edge, cell] = ringmech_balance(ax, ay, bx, by,
+//  <18 coefficients>, tolerance, stepLength, stepLimit, minEdge, barrier): a balance run to
+// its end (layer/balance.h) on copies, nothing of the caller's written; the golden file's
+// balances. Its results are the run's: stop a BalanceStop, netForce 1 x 2, edge 1 x 3 (its
+// kind, index from 0 and length), cell from 0 (NaN where none applies).
+#define ringmech_balance_ARGUMENTS(READ, WRITTEN)                                            \
+    RING_STATE_LIST(READ) RING_COEFFICIENTS(READ) READ(tolerance, 1) READ(stepLength, 1)    \
+    READ(stepLimit, 1) READ(minEdge, 1) READ(barrier, 1)
+#define ringmech_balance_RESULTS(X)                                                          \
+    X(ax) X(ay) X(bx) X(by) X(fax) X(fay) X(fbx) X(fby) X(energy) X(stop) X(steps)           \
+    X(evaluations) X(residual) X(maxForce) X(netForce) X(moved) X(stable) X(unstableModes)  \
+    X(edge) X(cell)
+#define ringmech_balance_COLUMNS false
+
 // The layer's entries: [results..., failure] = ENTRY(arguments...), failure [] or a refusal
 // for the .m file to raise. What each takes and gives beyond its arguments (options, result
 // fields, refusals) is in layer_tables.h.
@@ -109,6 +125,9 @@
 #define ringmech_layer_relax_ARGUMENTS(READ, WRITTEN) READ(ring, 0) READ(coef, 0) READ(options, 0)
 #define ringmech_layer_relax_RESULTS(X) X(ring) X(info) X(run)
 #define ringmech_layer_relax_COLUMNS false
+#define ringmech_layer_balance_ARGUMENTS(READ, WRITTEN) READ(ring, 0) READ(coef, 0) READ(options, 0)
+#define ringmech_layer_balance_RESULTS(X) X(ring) X(info) X(run)
+#define ringmech_layer_balance_COLUMNS false
 #define ringmech_layer_measure_ARGUMENTS(READ, WRITTEN) READ(ring, 0)
 #define ringmech_layer_measure_RESULTS(X) X(m) X(failure)
 #define ringmech_layer_measure_COLUMNS false

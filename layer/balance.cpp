@@ -175,8 +175,9 @@ struct Run {
         evaluate(t, tf, w.trialMeasures);
         b.evaluations += 1.0;
         const Fault f = fault(tf, w.trialMeasures);
+        // A collapse may be taken (step): its frame, and so its residual, are its own then.
+        if (f == FAULT_NONE || f == FAULT_COLLAPSE) readFrame(t, tf, p, b.stepLength, w.trialFrame, w.stepped.state());
         if (f != FAULT_NONE) return f;
-        readFrame(t, tf, p, b.stepLength, w.trialFrame, w.stepped.state());
         return w.trialFrame.residual <= JUMP * w.frame.residual ? FAULT_NONE : FAULT_FAR;
     }
 
@@ -362,6 +363,8 @@ const char *balanceStopName(BalanceStop stop)
     case BALANCE_UNSTABLE: return "unstable";
     case BALANCE_NONFINITE: return "nonfinite";
     case BALANCE_STEPS: return "steps";
+    case BALANCE_TIME: return "time";
+    case BALANCE_ERROR: return "error";
     default: return "running";
     }
 }

@@ -24,6 +24,9 @@ enum BalanceStop {
     BALANCE_UNSTABLE,   // at the tolerance, unstable, and the kicks did not leave it
     BALANCE_NONFINITE,  // a force or the energy NaN or infinite
     BALANCE_STEPS,      // the step limit was reached
+    BALANCE_TIME,       // still going when the run's time limit passed, between two slices
+    BALANCE_ERROR,      // never ran: the ring or its coefficient set failed its checks
+    BALANCE_STOPS
 };
 const char *balanceStopName(BalanceStop stop);  // "balanced", "fold", ...
 

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "arrays.h"
 #include "refusals.h"
@@ -43,11 +44,24 @@ bool admits(OptionKind kind, double x)
     case OPTION_NONNEGATIVE: return x >= 0.0;
     case OPTION_POSITIVE_COUNT:
     case OPTION_WHOLE_POSITIVE: return x >= 1.0 && whole(x);
+    case OPTION_FINITE_NONNEGATIVE: return x >= 0.0 && x < HUGE_VAL;
     default: return x == 0.0 || x == 1.0;  // a flag given as a double
     }
 }
 
-std::string wordsFor(const OptionRow &row)
+// The names a choice takes, in order: "'a' or 'b'", "'a', 'b' or 'c'".
+std::string choicesOf(const OptionRow &row, const ChoiceRow *choices)
+{
+    std::vector<const char *> names;
+    for (const ChoiceRow *c = choices; c && c->option; ++c)
+        if (strcmp(c->option, row.name) == 0) names.push_back(c->name);
+    std::string text;
+    for (size_t k = 0; k < names.size(); ++k)
+        text += (k == 0 ? "'" : k + 1 == names.size() ? " or '" : ", '") + std::string(names[k]) + "'";
+    return text;
+}
+
+std::string wordsFor(const OptionRow &row, const ChoiceRow *choices)
 {
     switch (row.kind) {
     case OPTION_POSITIVE: return "a positive finite real double scalar";
@@ -58,6 +72,8 @@ std::string wordsFor(const OptionRow &row)
     case OPTION_POSITIVE_COUNT: return "a whole number >= 1";
     case OPTION_WHOLE_POSITIVE: return "a whole number > 0";
     case OPTION_FLAG: return "true or false";
+    case OPTION_FINITE_NONNEGATIVE: return "a finite real double scalar >= 0";
+    case OPTION_CHOICE: return choicesOf(row, choices);
     default: return "a real double vector of " + std::to_string(row.elements) + " elements";
     }
 }
@@ -75,12 +91,26 @@ bool readFlag(const mxArray *v, double *value)
     return true;
 }
 
+// The number of the choice v names (matched without regard to case), or -1.
+double choiceOf(const OptionRow &row, const ChoiceRow *choices, const mxArray *v)
+{
+    if (!isTextRow(v)) return -1.0;
+    const std::string text = textOf(v);
+    double number = 0.0;
+    for (const ChoiceRow *c = choices; c && c->option; ++c) {
+        if (strcmp(c->option, row.name) != 0) continue;
+        if (sameName(c->name, text)) return number;
+        number += 1.0;
+    }
+    return -1.0;
+}
+
 // Refuses row's value v: what it must be (with `rings` of a batch, one value per ring of a
 // PER_RING option), what was received, and `more`.
-[[noreturn]] void badValue(const char *caller, const OptionRow &row, const mxArray *v, size_t rings,
-                           const std::string &more)
+[[noreturn]] void badValue(const char *caller, const OptionRow &row, const ChoiceRow *choices,
+                           const mxArray *v, size_t rings, const std::string &more)
 {
-    std::string what = wordsFor(row);
+    std::string what = wordsFor(row, choices);
     if (rings > 0 && row.scope == OPTION_PER_RING)
         what += ", or a vector of one such value per ring (" + std::to_string(rings) + ")";
     refuse("badOption", caller, "'%s' must be %s; received %s%s.", row.name, what.c_str(),
@@ -89,10 +119,13 @@ bool readFlag(const mxArray *v, double *value)
 
 // Reads row's value v into out, or refuses it. A PER_RING option of a batch may give one
 // value per ring; a bad element of those is named.
-void readValue(const char *caller, const OptionRow &row, const mxArray *v, size_t rings, OptionValue &out)
+void readValue(const char *caller, const OptionRow &row, const ChoiceRow *choices, const mxArray *v,
+               size_t rings, OptionValue &out)
 {
-    if (row.kind == OPTION_FLAG) {
-        if (!readFlag(v, out.own)) badValue(caller, row, v, rings, "");
+    if (row.kind == OPTION_FLAG || row.kind == OPTION_CHOICE) {
+        if (row.kind == OPTION_CHOICE) out.own[0] = choiceOf(row, choices, v);
+        if (row.kind == OPTION_FLAG ? !readFlag(v, out.own) : out.own[0] < 0.0)
+            badValue(caller, row, choices, v, rings, "");
         out.values = out.own;
         out.count = 1;
         return;
@@ -101,12 +134,12 @@ void readValue(const char *caller, const OptionRow &row, const mxArray *v, size_
     const size_t want = static_cast<size_t>(row.elements);
     const bool one = n == want && (n == 1 || isVector(v));
     const bool many = rings > 0 && row.scope == OPTION_PER_RING && n == rings && isVector(v);
-    if (!one && !many) badValue(caller, row, v, rings, "");
+    if (!one && !many) badValue(caller, row, choices, v, rings, "");
     const double *p = mxGetPr(v);
     if (row.kind != OPTION_VECTOR)
         for (size_t k = 0; k < n; ++k)
             if (!admits(row.kind, p[k]))
-                badValue(caller, row, v, rings,
+                badValue(caller, row, choices, v, rings,
                          n == 1 ? "" : ", whose element " + std::to_string(k + 1) + " is " + number(p[k]));
     out.values = p;
     out.count = one ? 1 : n;
@@ -137,7 +170,7 @@ void readOptions(const char *caller, const char *const *names, int count,
 }
 
 void readTableOptions(const char *caller, const OptionRow *rows, const mxArray *const *arguments,
-                      int nargs, int before, size_t rings, OptionValue *out)
+                      int nargs, int before, size_t rings, OptionValue *out, const ChoiceRow *choices)
 {
     const char *names[MOST_OPTIONS] = {""};
     const mxArray *given[MOST_OPTIONS];
@@ -170,39 +203,8 @@ void readTableOptions(const char *caller, const OptionRow *rows, const mxArray *
                 refuse("badOption", caller, "'%s' applies only together with '%s', which was not given.",
                        names[o], rows[o].needs);
         }
-        readValue(caller, rows[o], given[o], rings, v);
+        readValue(caller, rows[o], choices, given[o], rings, v);
     }
-}
-
-namespace {
-RING_LAYER_TABLES(ringmech_layer_relax)
-#define LAYER_RELAX_ROW(name, kind, elements, presence, fallback, scope, needs) RELAX_##name,
-enum { ringmech_layer_relax_OPTIONS(LAYER_RELAX_ROW) RELAX_OPTION_COUNT };
-#undef LAYER_RELAX_ROW
-}  // namespace
-
-std::vector<Descent> readRelaxOptions(const char *caller, const mxArray *const *arguments, int count,
-                                      size_t rings, bool batch, RelaxSettings &settings)
-{
-    OptionValue v[MOST_OPTIONS];
-    readTableOptions(caller, ringmech_layer_relax_OPTION_ROWS, arguments, count, 2, batch ? rings : 0, v);
-    const size_t n = batch ? rings : 1;
-    const OptionValue &steps = v[RELAX_Steps];
-    if (v[RELAX_RecordRings].own[0] != 0.0)
-        for (size_t k = 0; k < steps.count; ++k)
-            if (steps.values[k] == HUGE_VAL)
-                refuse("badOption", caller,
-                       "'RecordRings' needs a finite 'Steps': the rings of a run without end would "
-                       "fill the memory.");
-    settings = {v[RELAX_Threads][0], v[RELAX_Progress][0], v[RELAX_TimeLimit][0]};
-    std::vector<Descent> runs;
-    runs.reserve(n);
-    for (size_t k = 0; k < n; ++k)
-        runs.push_back(descentStart(v[RELAX_StepLength][k], steps[k], v[RELAX_Energy][k],
-                                    v[RELAX_Halvings][0], v[RELAX_ForceTolerance][0],
-                                    v[RELAX_CheckEvery][0], v[RELAX_RecordEvery][0],
-                                    v[RELAX_RecordRings][0] != 0.0));
-    return runs;
 }
 
 }  // namespace layer

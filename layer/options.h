@@ -5,9 +5,7 @@
 
 #include <stddef.h>
 
-#include <vector>
 
-#include "descent.h"
 #include "layer_tables.h"
 #include "mex.h"
 
@@ -24,30 +22,20 @@ struct OptionValue {
     const mxArray *given;  // null when not given
     const double *values;  // its elements (one value of `elements`), or one value per ring
     size_t count;          // the values: 1, or one per ring
-    double own[4];         // the fallback's elements, or a flag's value
+    double own[4];         // the fallback's elements, or a flag's or a choice's value
     double operator[](size_t ring) const { return values[count == 1 ? 0 : ring]; }
 };
 enum { MOST_OPTIONS = 16 };
 
-// Reads the options of a table (ENTRY_OPTION_ROWS of layer_tables.h) into out[row]: the
-// names first, then whether every required option was given, then each row in order:
-// whether the option it needs was given, then its value. `rings` is the number of rings of
-// a batch, whose PER_RING options may give one value per ring; 0 for a call of one ring.
+// Reads the options of a table (ENTRY_OPTION_ROWS of layer_tables.h; `choices`, its
+// ENTRY_CHOICE_ROWS, name what its OPTION_CHOICE options take) into out[row]: the names
+// first, then whether every required option was given, then each row in order: whether the
+// option it needs was given, then its value (a choice's: the number of the name given).
+// `rings` is the number of rings of a batch, whose PER_RING options may give one value per
+// ring; 0 for a call of one ring.
 void readTableOptions(const char *caller, const OptionRow *rows, const mxArray *const *arguments,
-                      int nargs, int before, size_t rings, OptionValue *out);
-
-// What ringmech.relax's options say of the whole run, not of each ring's.
-struct RelaxSettings {
-    double threads;    // 'Threads'
-    double progress;   // 'Progress': 1 to print the run's progress between slices
-    double timeLimit;  // 'TimeLimit' in seconds: Inf for none
-};
-
-// The options of ringmech.relax (arguments[0 .. count-1], after the ring and the
-// coefficients), read from its table: one run for one ring, or one per ring of a batch of
-// `rings`, and the settings of the whole run.
-std::vector<Descent> readRelaxOptions(const char *caller, const mxArray *const *arguments, int count,
-                                      size_t rings, bool batch, RelaxSettings &settings);
+                      int nargs, int before, size_t rings, OptionValue *out,
+                      const ChoiceRow *choices = nullptr);
 
 }  // namespace layer
 

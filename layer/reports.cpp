@@ -1,13 +1,13 @@
-// Rings, coefficient sets and a relaxation's report as the entries return them (reports.h).
+// Rings, coefficient sets and a run's report as the entries return them (reports.h).
 #include "reports.h"
 
 #include <math.h>
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "arrays.h"
-#include "layer_tables.h"
 
 namespace layer {
 
@@ -49,28 +49,59 @@ mxArray *coefficientStruct(const Coefficients &c)
 }
 
 namespace {
-RING_LAYER_TABLES(ringmech_layer_relax)
-// The report's fields: every field of the table but the last two, trace and error.
-const int REPORT_FIELDS = sizeof ringmech_layer_relax_FIELD_NAMES / sizeof(const char *) - 3;
+
+const char *const FORCE_NAMES[4] = {"fax", "fay", "fbx", "fby"};
+const char *const EDGE_NAMES[3] = {"kind", "index", "length"};
+const char *const EDGE_KINDS[3] = {"A", "B", "lateral"};  // BALANCE_EDGE_A, _B, _LATERAL
+
+// Element `element` of `edges` (fields EDGE_NAMES): the edge e[0 .. 2] names.
+void setEdge(mxArray *edges, size_t element, const double *e)
+{
+    const int kind = static_cast<int>(e[0]);
+    mxSetField(edges, element, "kind", mxCreateString(kind >= 1 && kind <= 3 ? EDGE_KINDS[kind - 1] : "?"));
+    mxSetField(edges, element, "index", newScalar(e[1] + 1.0));
+    mxSetField(edges, element, "length", newScalar(e[2]));
+}
+
+mxArray *newEdges(size_t count)
+{
+    return mxCreateStructMatrix(1, static_cast<mwSize>(count), 3, const_cast<const char **>(EDGE_NAMES));
+}
+
+// One field of a ring's report from its state s and its forces f (handed over).
+mxArray *reportValue(const RunKind &kind, const FieldRow &row, const double *s, mxArray *const f[4])
+{
+    const double v = s[row.at];
+    switch (row.type) {
+    case FIELD_NUMBER: return newScalar(v);
+    case FIELD_LOGICAL: return mxCreateLogicalScalar(v != 0.0);
+    case FIELD_STOP: return mxCreateString(kind.stopName(static_cast<int>(v)));
+    case FIELD_FORCES: {
+        mxArray *forces = newStruct(FORCE_NAMES, 4);
+        for (int c = 0; c < 4; ++c) setField(forces, FORCE_NAMES[c], f[c]);
+        return forces;
+    }
+    case FIELD_MAX_FORCE: return newScalar(largestForce(mxGetPr(f[0]), mxGetPr(f[1]), mxGetPr(f[2]), mxGetPr(f[3])));
+    case FIELD_PAIR: return matrixOf(s + row.at, 1, 2);
+    case FIELD_EDGE: {
+        if (v != v) return newEmpty();
+        mxArray *edge = newEdges(1);
+        setEdge(edge, 0, s + row.at);
+        return edge;
+    }
+    default: return v != v ? newEmpty() : newScalar(v + 1.0);  // FIELD_INDEX
+    }
+}
+
 }  // namespace
 
-mxArray *relaxReport(const Descent &d, mxArray *const forces[4])
+mxArray *runReport(const Run &run, mxArray *const forces[4])
 {
-    static const char *const names[] = {"fax", "fay", "fbx", "fby"};
-    mxArray *f = newStruct(names, 4);
-    for (int c = 0; c < 4; ++c) setField(f, names[c], forces[c]);
-    const RingForces view = {mxGetPr(forces[0]), mxGetPr(forces[1]), mxGetPr(forces[2]), mxGetPr(forces[3]), nullptr};
-    const bool traced = d.recordEvery > 0.0;
-    mxArray *info = newStruct(ringmech_layer_relax_FIELD_NAMES, REPORT_FIELDS + (traced ? 1 : 0));
-    setField(info, "steps", newScalar(d.done));
-    setField(info, "accepted", newScalar(d.accepted));
-    setField(info, "energy", newScalar(d.energy));
-    setField(info, "forces", f);
-    setField(info, "maxForce", newScalar(largestForce(view)));
-    setField(info, "stepLength", newScalar(d.stepLength));
-    setField(info, "halvings", newScalar(d.halved));
-    setField(info, "converged", mxCreateLogicalScalar(d.converged != 0.0));
-    setField(info, "stop", mxCreateString(descentStopName(static_cast<DescentStop>(d.stop))));
+    const RunKind &kind = *run.kind;
+    const bool traced = kind.traced && kind.traced(run.state(0)) != 0;
+    mxArray *info = newStruct(kind.fields, kind.reported + (traced ? 1 : 0));
+    for (int f = 0; f < kind.reported; ++f)
+        setField(info, kind.fields[f], reportValue(kind, kind.types[f], run.state(0), forces));
     return info;
 }
 
@@ -119,53 +150,85 @@ mxArray *rowsOf(const mxArray *rings)
     return rows;
 }
 
+// The forces of every ring, 80 x N each.
+mxArray *forceRows(const Run &run)
+{
+    mxArray *forces = newStruct(FORCE_NAMES, 4);
+    for (int c = 0; c < 4; ++c) {
+        mxArray *a = newMatrix(RING_NODES, run.rings);
+        for (size_t k = 0; k < run.rings; ++k)
+            memcpy(mxGetPr(a) + k * RING_NODES, ringForces(run, k, c), RING_NODES * sizeof(double));
+        setField(forces, FORCE_NAMES[c], a);
+    }
+    return forces;
+}
+
+// A field only some rings have (FIELD_EDGE, FIELD_INDEX): at, those rings from 1, and values.
+mxArray *someRows(const Run &run, const FieldRow &row)
+{
+    std::vector<double> at;
+    for (size_t k = 0; k < run.rings; ++k)
+        if (run.state(k)[row.at] == run.state(k)[row.at]) at.push_back(static_cast<double>(k + 1));
+    static const char *const names[] = {"at", "values"};
+    mxArray *some = newStruct(names, 2);
+    mxArray *values = row.type == FIELD_EDGE ? newEdges(at.size()) : newMatrix(1, at.size());
+    for (size_t j = 0; j < at.size(); ++j) {
+        const double *s = run.state(static_cast<size_t>(at[j]) - 1);
+        if (row.type == FIELD_EDGE)
+            setEdge(values, j, s + row.at);
+        else
+            mxGetPr(values)[j] = s[row.at] + 1.0;
+    }
+    setField(some, "at", matrixOf(at.data(), 1, at.size()));
+    setField(some, "values", values);
+    return some;
+}
+
+// One field of every ring's report (runReportRows).
+mxArray *reportRow(const Run &run, const FieldRow &row)
+{
+    if (row.type == FIELD_FORCES) return forceRows(run);
+    if (row.type == FIELD_EDGE || row.type == FIELD_INDEX) return someRows(run, row);
+    const size_t n = run.rings, rows = row.type == FIELD_PAIR ? 2 : 1;
+    mxArray *a = newMatrix(rows, n);
+    double *p = mxGetPr(a);
+    for (size_t k = 0; k < n; ++k) {
+        const double *s = run.state(k);
+        if (row.type == FIELD_MAX_FORCE)
+            p[k] = run.failed[k] != 0.0 ? NAN
+                                        : largestForce(ringForces(run, k, 0), ringForces(run, k, 1),
+                                                       ringForces(run, k, 2), ringForces(run, k, 3));
+        else
+            for (size_t r = 0; r < rows; ++r) p[k * rows + r] = s[row.at + r] + (row.type == FIELD_STOP ? 1.0 : 0.0);
+    }
+    return a;
+}
+
+void addTo(std::string &list, const char *name) { list += (list.empty() ? "" : ",") + std::string(name); }
+
 }  // namespace
 
-mxArray *relaxReportRows(const RelaxRun &run, const mxArray *rings, mxArray *trace)
+mxArray *runReportRows(const Run &run, const mxArray *rings, mxArray *trace)
 {
-    const size_t n = run.rings;
-    // The report's fields, then the names of the stops, the failed rings, the given rows
-    // and the trace.
-    const char *names[REPORT_FIELDS + 5];
-    for (int f = 0; f < REPORT_FIELDS; ++f) names[f] = ringmech_layer_relax_FIELD_NAMES[f];
-    const char *const more[] = {"stopNames", "failed", "failures", "rows", "trace"};
-    int count = REPORT_FIELDS;
-    for (const char *name : more)
+    const RunKind &kind = *run.kind;
+    // The report's fields, then the lists of them, the failed rings, the given rows and the
+    // trace.
+    std::vector<const char *> names(kind.fields, kind.fields + kind.reported);
+    for (const char *name : {"fields", "logicals", "stopNames", "failed", "failures", "rows", "trace"})
         if ((strcmp(name, "rows") != 0 || run.form != RINGS_SET) && (strcmp(name, "trace") != 0 || trace))
-            names[count++] = name;
-    enum { FORCES = 3 };  // the field that is a struct
-    mxArray *rows = newStruct(names, count);
-    double *p[REPORT_FIELDS];
-    for (int f = 0; f < REPORT_FIELDS; ++f) {
-        if (f == FORCES) continue;
-        mxArray *a = newMatrix(1, n);
-        setField(rows, names[f], a);
-        p[f] = mxGetPr(a);
+            names.push_back(name);
+    mxArray *rows = newStruct(names.data(), static_cast<int>(names.size()));
+    std::string fields, logicals, stops;
+    for (int f = 0; f < kind.reported; ++f) {
+        setField(rows, kind.fields[f], reportRow(run, kind.types[f]));
+        addTo(fields, kind.fields[f]);
+        if (kind.types[f].type == FIELD_LOGICAL) addTo(logicals, kind.fields[f]);
     }
-    static const char *const forceNames[] = {"fax", "fay", "fbx", "fby"};
-    mxArray *forces = newStruct(forceNames, 4);
-    for (int c = 0; c < 4; ++c) {
-        mxArray *a = newMatrix(RING_NODES, n);
-        for (size_t k = 0; k < n; ++k)
-            memcpy(mxGetPr(a) + k * RING_NODES, ringForces(run, k, c), RING_NODES * sizeof(double));
-        setField(forces, forceNames[c], a);
-    }
-    setField(rows, "forces", forces);
-    for (size_t k = 0; k < n; ++k) {
-        const Descent &d = run.runs[k];
-        const double largest = run.failed[k] != 0.0 ? NAN
-                                                     : largestForce(ringForces(run, k, 0), ringForces(run, k, 1),
-                                                                    ringForces(run, k, 2), ringForces(run, k, 3));
-        const double values[REPORT_FIELDS] = {d.done,       d.accepted, d.energy,    0.0,         largest,
-                                              d.stepLength, d.halved,   d.converged, d.stop + 1.0};
-        for (int f = 0; f < REPORT_FIELDS; ++f)
-            if (f != FORCES) p[f][k] = values[f];
-    }
-    std::string stops;
-    for (int s = 0; s < DESCENT_STOPS; ++s)
-        stops += (s ? "," : "") + std::string(descentStopName(static_cast<DescentStop>(s)));
+    for (int stop = 0; stop < kind.stops; ++stop) addTo(stops, kind.stopName(stop));
+    setField(rows, "fields", mxCreateString(fields.c_str()));
+    setField(rows, "logicals", mxCreateString(logicals.c_str()));
     setField(rows, "stopNames", mxCreateString(stops.c_str()));
-    setField(rows, "failed", matrixOf(run.failed.data(), 1, n));
+    setField(rows, "failed", matrixOf(run.failed.data(), 1, run.rings));
     setField(rows, "failures", failuresOf(run));
     if (run.form != RINGS_SET) setField(rows, "rows", rowsOf(rings));
     if (trace) setField(rows, "trace", trace);

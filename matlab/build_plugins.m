@@ -2,8 +2,9 @@ function [files, log] = build_plugins(outdir)
 %BUILD_PLUGINS  Build the plug-ins and the layer's compiled entries with this host's mex.
 %   BUILD_PLUGINS builds RING_FORCES, RING_RELAX, RING_MEASURE and RING_SETUP,
 %   ringmech_relax (RING_RELAX on copies), ringmech_relax_batch (ringmech_relax on many
-%   rings, one per column), and the compiled entries of the +ringmech layer
-%   (ringmech_layer_setup, _coefficients, _forces, _relax, _measure and _inspect), from
+%   rings, one per column), ringmech_balance (a ring's balance over plain arrays), and the
+%   compiled entries of the +ringmech layer (ringmech_layer_setup, _coefficients,
+%   _forces, _relax, _balance, _measure, _inspect and _variant), from
 %   plugins/, arrays/, layer/, gateway/ and model/ into the folder of this file, beside
 %   their help files and the +ringmech layer, so that addpath of this folder makes them
 %   callable.
@@ -20,14 +21,15 @@ function [files, log] = build_plugins(outdir)
 %
 %   The entries and the target API of each are the lines of entries.txt in the top
 %   folder. Each plug-in is compiled from plugins/NAME.cpp (an array entry from
-%   arrays/NAME.cpp), gateway/binding.cpp and every model/*.cpp, each layer entry from
+%   arrays/NAME.cpp with the balance, layer/balance*.cpp), gateway/binding.cpp and every
+%   model/*.cpp, each layer entry from
 %   layer/NAME.cpp, the layer's other sources (layer/*.cpp but the entries) and every
 %   model/*.cpp, with contraction into fused multiply-adds
 %   and fast-math switched off: the plug-ins agree bit for bit only if every operation
 %   is rounded on its own. A loaded entry is cleared (clear NAME) before it is built:
 %   Windows cannot replace a MEX file that is loaded.
 %     MATLAB: mex -R2017b for an entry of target API 7.3 (RING_FORCES, RING_RELAX,
-%             ringmech_relax, ringmech_relax_batch and the layer's entries) and mex -R2018a for API 8.0
+%             the array entries and the layer's entries) and mex -R2018a for API 8.0
 %             (RING_MEASURE and RING_SETUP), with the flags of the C++ compiler that
 %             mex -setup C++ selected: COMPFLAGS /std:c++17 /fp:strict for Microsoft
 %             Visual C++, CXXFLAGS -std=c++17 -ffp-contract=off -fno-fast-math -pthread
@@ -148,15 +150,17 @@ end
 
 % The compiled entries of the top folder's entries.txt, one row each: the name, its own
 % sources (relative to the top folder: FOLDER/NAME.cpp and the folder's shared sources, the
-% binding for plugins/ and arrays/, the layer's library for layer/; every entry also links
-% every model source) and its target API ('7.3' or '8.0').
+% binding for plugins/ and arrays/ (and the balance for arrays/), the layer's library for
+% layer/; every entry also links every model source) and its target API ('7.3' or '8.0').
 function entries = readEntries(root)
 file = fullfile(root, 'entries.txt');
 binding = {fullfile('gateway', 'binding.cpp')};
 listing = dir(fullfile(root, 'layer', '*.cpp'));
 library = sort({listing.name});
 library = library(cellfun('isempty', regexp(library, '^ringmech_layer_', 'once')));
-shared = struct('plugins', {binding}, 'arrays', {binding}, ...
+balance = library(~cellfun('isempty', regexp(library, '^balance', 'once')));
+shared = struct('plugins', {binding}, ...
+                'arrays', {[binding, strcat(['layer', filesep], balance)]}, ...
                 'layer', {strcat(['layer', filesep], library)});
 lines = regexp(fileread(file), '\r?\n', 'split');
 entries = cell(0, 3);

@@ -145,14 +145,6 @@ end
 if isempty(run)   % one ring, relaxed in one slice
   return;
 end
-if isfield(run, 'identifier')   % refused: once more if strings were the cause
-  [ring, info, run] = ringmech.internal.retry(@ringmech_layer_relax, run, varargin);
-  if isfield(run, 'identifier')
-    error(run);
-  end
-  if isempty(run)
-    return;
-  end
-end
-[ring, info] = ringmech.internal.relaxRest(ring, info, run, varargin);
+[ring, info] = ringmech.internal.runRest(@ringmech_layer_relax, 'ringmech.relax', ring, info, ...
+                                         run, varargin);
 end

@@ -2,7 +2,8 @@ function varargout = selftest(varargin)
 %ringmech.selftest  Check the plug-ins on the path against the golden file.
 %   ringmech.selftest() runs every case of the golden file shipped with the layer
 %   (+ringmech/golden.txt: fixed calls of RING_SETUP, RING_FORCES, RING_RELAX,
-%   RING_MEASURE, ringmech_relax and ringmech_relax_batch with the arguments, the results
+%   RING_MEASURE, ringmech_relax, ringmech_relax_batch and ringmech_balance with the
+%   arguments, the results
 %   and the arguments written in place that this release computes on every platform)
 %   through the plug-ins on the path. It compares every result and every argument after the call with the file, bit
 %   for bit (+0 and -0 differ, any two NaNs are equal), prints the kernel variant the
@@ -30,7 +31,7 @@ function varargout = selftest(varargin)
 %   differs, not raised.
 %
 %   Example:
-%     ok = ringmech.selftest();   % prints "60 of 60 cases bit-identical" when all agree
+%     ok = ringmech.selftest();   % prints "63 of 63 cases bit-identical" when all agree
 %
 %   See also ringmech.version, RING_SETUP, RING_FORCES, RING_RELAX, RING_MEASURE.
 

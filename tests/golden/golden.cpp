@@ -17,10 +17,12 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "balance.h"
 #include "golden_file.h"
 #include "host_calls.h"
 
@@ -138,6 +140,16 @@ Case batchCase(const std::string &name, const std::vector<BatchRing> &rings, con
         args.push_back({v, each[0][k].size(), columns});
     }
     return makeCase(name, "ringmech_relax_batch", args);
+}
+
+// A balance by ringmech_balance to its end: tolerance 1e-8, step length 0.005, at most 1000
+// method steps, the edge length of a collapse 1e-4, and the barrier (0 specified, 1
+// conservative).
+Case balanceCase(const std::string &name, const Ring &ring, const Coefficients &c, double barrier)
+{
+    std::vector<Argument> args = ringArguments(ring, c);
+    for (double v : {1e-8, 0.005, 1000.0, 1e-4, barrier}) args.push_back(scalar(v));
+    return makeCase(name, "ringmech_balance", args);
 }
 
 Case measureCase(const std::string &name, const Ring &ring, std::size_t rows = 1, std::size_t columns = RING_NODES)
@@ -361,10 +373,48 @@ std::vector<Case> goldenCases()
                               someShared));
     // One ring, every argument shared and per ring alike: helper_demo_ring_1000_steps.
     cases.push_back(batchCase("batch_one_ring", {{demo, demoCoefficients, 5e-4, 1000, INF}}, allShared));
+
+    // ---- ringmech_balance: the staged ramp's first stage balances (stable, contour A pressed on
+    // its limit); the 1.1.0 demo collapses on a B-edge; the ramp's stage 10 balances with the
+    // conservative barrier, its reaction on the lateral edges' nodes.
+    RingCase ramp = rampCase(1.0);
+    rampStage(ramp, 0);
+    cases.push_back(balanceCase("balance_ramp_stage_0", ramp, ramp, 0.0));
+    const RingCase collapsing = demoCase();
+    cases.push_back(balanceCase("balance_demo_collapse", collapsing, collapsing, 0.0));
+    rampStage(ramp, 10);
+    cases.push_back(balanceCase("balance_ramp_stage_10_conservative", ramp, ramp, 1.0));
     return cases;
 }
 
 // ---- Running a case ---------------------------------------------------------------------------
+
+// ringmech_balance's results on copies of the arguments `a`, each made by result(rows,
+// columns) in its order: the balance run to its end, the options mended as the entry does.
+template <class Result>
+void runBalance(RingKernel kernel, const Case &c, const std::vector<Values> &a, Result &result)
+{
+    double *x[4], *f[4];
+    for (int k = 0; k < 4; ++k) {
+        x[k] = result(c.in[k].rows, c.in[k].columns);
+        std::copy(a[k].begin(), a[k].end(), x[k]);
+    }
+    for (double *&p : f) p = result(c.in[0].rows, c.in[0].columns);
+    double *energy = result(1, 1);
+    const double limit = a[24][0];
+    layer::Balance b = layer::balanceStart(a[22][0], a[23][0], limit >= 0.0 ? std::floor(limit) : 0.0, a[25][0],
+                                           a[26][0] == 1.0 ? layer::BALANCE_CONSERVATIVE : layer::BALANCE_SPECIFIED);
+    std::unique_ptr<layer::BalanceWork> work(new layer::BalanceWork);
+    const RingParameters p = parametersOf(a);
+    while (b.stop == layer::BALANCE_RUNNING)
+        layer::balance(kernel, {x[0], x[1], x[2], x[3]}, p, {f[0], f[1], f[2], f[3], energy}, b, HUGE_VAL, *work);
+    // stop, steps, evaluations, residual, maxForce, netForce, moved, stable, unstableModes,
+    // edge, cell
+    const std::vector<Values> found = {{b.stop}, {b.done}, {b.evaluations}, {b.residual}, {b.maxForce},
+                                       {b.netForceX, b.netForceY}, {b.moved}, {b.stable}, {b.unstableModes},
+                                       {b.edgeKind, b.edgeIndex, b.edgeLength}, {b.cell}};
+    for (const Values &v : found) std::copy(v.begin(), v.end(), result(1, v.size()));
+}
 
 // Results and arguments after the call, as the plug-in's entry point makes them, computed
 // by the model's variant `kernel` on copies of the arguments.
@@ -432,6 +482,8 @@ void runModel(RingKernel kernel, Case &c)
                              accepted + j, steps + j});
         }
         relaxRingsWith(kernel, rings.data(), static_cast<int>(n));
+    } else if (c.plugin == "ringmech_balance") {
+        runBalance(kernel, c, a, result);
     } else if (c.plugin == "RING_MEASURE") {
         double *m[5];
         for (int k = 0; k < 4; ++k) m[k] = result(1, RING_NODES);

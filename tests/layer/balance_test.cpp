@@ -169,6 +169,9 @@ TEST(Balance, TheDemoCollapsesOnANamedEdge)
         EXPECT_LT(m.bLength[edge], 1e-4);
         EXPECT_EQ(m.bLength[edge], o.b.edgeLength);
         for (double l : m.bLength) EXPECT_GE(l, m.bLength[edge]);
+        if (barrier == layer::BALANCE_SPECIFIED) {
+            EXPECT_EQ(o.b.residual, inspected(o.ring, c));  // the residual of the ring returned
+        }
     }
 }
 
@@ -230,7 +233,7 @@ TEST(Balance, EveryPlatformGivesTheSameBits)
     RingTerms t;
     ringTerms(static_cast<Ring>(demo).state(), demo.view(), H, t);
     EXPECT_EQ(hashOf(run(c, c)), 0xa9e670311535043fULL);
-    EXPECT_EQ(hashOf(run(demo, demo, layer::BALANCE_CONSERVATIVE)), 0x50e4e5ce3c876b99ULL);
+    EXPECT_EQ(hashOf(run(demo, demo, layer::BALANCE_CONSERVATIVE)), 0xd3bf4a0e0397f690ULL);
     EXPECT_EQ(hashOf(&t, sizeof t), 0xca8a55b10ea8d664ULL);
 }
 

@@ -1,13 +1,16 @@
 // The layer's compiled entries through the stand-in host's loader: their results against the
 // model's operations on copies (a long relaxation run in slices against one call of
-// relaxRing), their refusals handed back as a struct, runs handed back changed, and no
-// argument of the caller's ever changed. Their exports and version reports are rows of
+// relaxRing; a batch balanced on threads in slices against the balance of each ring alone),
+// their refusals handed back as a struct, runs handed back changed, and no argument of the
+// caller's ever changed. Their exports and version reports are rows of
 // tests/plugins/entry_table_test.cpp.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "balance.h"
 #include "expect.h"
 #include "host_calls.h"
 
@@ -376,4 +379,52 @@ TEST(LayerEntries, CarryABatchsFailedRingThroughItsSlices)
     EXPECT_EQ(report.field("steps").values()[1], 5000.0);
     EXPECT_EQ(report.field("failures").field("message").textValue(), failures.field("message").textValue());
     EXPECT_EQ(report.field("trace").field("step").values().back(), 5000.0);
+}
+
+// ringmech_layer_balance on a ring set on two threads, in slices of 32 method steps (16 rings
+// share a slice of 512), handed back slice after slice: each ring ends as the balance run on
+// it alone, bit for bit, and the report says so field by field.
+TEST(LayerEntries, BalanceARingSetOnThreadsInSlices)
+{
+    const size_t n = 16;
+    RingCase c = rampCase(1.0);
+    rampStage(c, 10);
+    std::vector<Ring> rings;
+    Values columns[4];
+    for (size_t k = 0; k < n; ++k) {
+        rings.push_back(perturbedRing(100 + k, 1.0, 0.8, 0.002));
+        for (int d = 0; d < 4; ++d)
+            columns[d].insert(columns[d].end(), rings[k].coordinate(d).begin(), rings[k].coordinate(d).end());
+    }
+    std::vector<std::pair<std::string, Array>> fields;
+    for (int d = 0; d < 4; ++d) fields.push_back({coordinateName(d), Array::matrix(RING_NODES, n, columns[d])});
+    const Array set = Array::structure(fields);
+    std::vector<Array> call = {set, coefficientStruct(c), Array::text("Threads"), Array::scalar(2)};
+    CallResult r = plugin("ringmech_layer_balance").call(3, call);
+    int slices = 1;
+    for (; r.ok && r.results[2].field("state"); ++slices) r = plugin("ringmech_layer_balance").call(3, {r.results[2], set});
+    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_TRUE(r.results[2].field("report")) << r.results[2].field("message").textValue();
+    EXPECT_GE(slices, 2);
+    const Array report = r.results[2].field("report");
+    std::unique_ptr<layer::BalanceWork> work(new layer::BalanceWork);
+    for (size_t k = 0; k < n; ++k) {
+        Ring alone = rings[k];
+        Forces f;
+        layer::Balance b = layer::balanceStart(1e-8, 0.005, 1000, 1e-4, layer::BALANCE_SPECIFIED);
+        while (b.stop == layer::BALANCE_RUNNING) layer::balance(ringKernelChosen(), alone.state(), c.view(), f.view(), b, 1e9, *work);
+        for (int d = 0; d < 4; ++d) {
+            const Values got = r.results[0].field(coordinateName(d)).values();
+            EXPECT_PRED_FORMAT2(sameBitsVectors, Values(got.begin() + k * RING_NODES, got.begin() + (k + 1) * RING_NODES),
+                                alone.coordinate(d))
+                << "ring " << k;
+        }
+        EXPECT_TRUE(sameBits(report.field("residual").values()[k], b.residual)) << "ring " << k << " stop " << b.stop << " steps " << b.done << " got " << report.field("residual").values()[k] << " want " << b.residual;
+        EXPECT_TRUE(sameBits(report.field("energy").values()[k], f.energy)) << "ring " << k;
+        EXPECT_EQ(report.field("steps").values()[k], b.done) << "ring " << k;
+        EXPECT_EQ(report.field("evaluations").values()[k], b.evaluations) << "ring " << k;
+        EXPECT_EQ(report.field("stop").values()[k], b.stop + 1.0) << "ring " << k;  // from 1
+    }
+    EXPECT_EQ(report.field("fields").textValue(),
+              "steps,evaluations,stop,residual,maxForce,netForce,energy,forces,stable,unstableModes,edge,cell,moved");
 }

@@ -6,6 +6,7 @@ function rows = ring_build_table()
 %   and the half-plane rule, across the barrier windows with one node saturating, NaN
 %   and Inf coordinates), RING_FORCES, RING_RELAX and ringmech_relax at two step lengths,
 %   and RING_MEASURE; ringmech_relax_batch, when it is there, on the four rings at once;
+%   ringmech_balance, when it is there, three method steps on each ring with each barrier;
 %   then, where the +ringmech layer is on the path, every result of
 %   ringmech.setup, ringmech.forces, ringmech.relax (plain, with halvings, with a force
 %   tolerance) and ringmech.measure on one of these rings. Two builds agree when their
@@ -45,6 +46,16 @@ for c = 1:numel(rings)
 end
 if exist('ringmech_relax_batch', 'file') == 3
   rows = batch_rows(rows, rings);
+end
+if exist('ringmech_balance', 'file') == 3   % a few method steps on each ring, both barriers
+  for c = 1:numel(rings)
+    for barrier = [0, 1]
+      r = rings{c}{1};
+      b = cell(1, 20);
+      [b{:}] = ringmech_balance(r{:}, rings{c}{2}{:}, 1e-8, 0.005, 3, 1e-4, barrier);
+      rows = add(rows, sprintf('ringmech_balance ring %d barrier %d', c, barrier), b);
+    end
+  end
 end
 if ~isempty(which('ringmech.relax'))
   rows = layer_rows(rows, rings{1});

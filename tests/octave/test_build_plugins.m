@@ -45,9 +45,11 @@ compiles = lines(~cellfun(@isempty, regexp(lines, '\s-c\s')));
 models = dir(fullfile(root, 'model', '*.cpp'));
 library = dir(fullfile(root, 'layer', '*.cpp'));
 library = numel(library) - sum(layerEntries);
-% A plug-in or array entry: its source, the binding and the model; a layer entry: its
-% source, the layer's library and the model.
+balance = dir(fullfile(root, 'layer', 'balance*.cpp'));
+% A plug-in or array entry: its source, the binding and the model (an array entry the
+% balance too); a layer entry: its source, the layer's library and the model.
 expect(numel(compiles) == sum(~layerEntries) * (2 + numel(models)) + ...
+                          sum(strcmp(folders, 'arrays')) * numel(balance) + ...
                           sum(layerEntries) * (1 + library + numel(models)), ...
        '%d compile lines for %d plug-ins and %d layer entries', numel(compiles), ...
        sum(~layerEntries), sum(layerEntries));

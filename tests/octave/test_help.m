@@ -1,10 +1,10 @@
 function test_help()
-% The help files beside the built plug-ins, ringmech_relax and ringmech_relax_batch: help shows them while a call
+% The help files beside the built plug-ins and array entries: help shows them while a call
 % runs the compiled file; each example in them runs; Contents lists their H1 lines; each
 % body, found without its plug-in, says that the plug-in was not built. The same for the
 % +ringmech layer's help texts. (test_traps checks every claim of the in-place warning.)
 names = {'RING_FORCES', 'RING_RELAX', 'RING_MEASURE', 'RING_SETUP', 'ringmech_relax', ...
-         'ringmech_relax_batch'};
+         'ringmech_relax_batch', 'ringmech_balance'};
 contents = fileread(fullfile(fileparts(which('RING_FORCES')), 'Contents.m'));
 for k = 1:numel(names)
   name = names{k};
@@ -69,7 +69,7 @@ end
 
 function names = layer_names()
 names = {'ringmech.setup', 'ringmech.coefficients', 'ringmech.forces', 'ringmech.relax', ...
-         'ringmech.measure', 'ringmech.inspect', 'ringmech.plot', 'ringmech.traceRing', ...
+         'ringmech.balance', 'ringmech.measure', 'ringmech.inspect', 'ringmech.plot', 'ringmech.traceRing', ...
          'ringmech.animate', 'ringmech.selftest', 'ringmech.traps', 'ringmech.doc', ...
          'ringmech.version', 'ringmech.help', 'ringmech.examples'};
 end
@@ -96,7 +96,7 @@ for k = 1:numel(names)
   run_example(name, text);
 end
 for name = {'ringmech.setup', 'ringmech.coefficients', 'ringmech.forces', 'ringmech.relax', ...
-            'ringmech.inspect', 'RING_FORCES', 'RING_RELAX'}
+            'ringmech.balance', 'ringmech.inspect', 'RING_FORCES', 'RING_RELAX'}
   expect(~isempty(strfind(evalc(sprintf('help %s', name{1})), 'doc/model.md')), ...
          'help %s does not point to doc/model.md', name{1});
 end

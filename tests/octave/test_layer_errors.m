@@ -126,6 +126,28 @@ rows = {
   @() resumed([ring, ring], coef, [ring, ring], 'positions', 7, 0.5), 'badRun', {'ringmech.relax:', 'unfinished run'}
   @() resumed([ring, ring], coef, ring, 'coef', 1, 2), 'badRun', {'ringmech.relax:', 'with the same rings'}
   @() resumed(ring, coef, [ring, ring], 'coef', 1, 1), 'badRun', {'ringmech.relax:', 'unfinished run'}
+  @() ringmech.balance(ring), 'argumentCount', {'ringmech.balance:', 'needs a ring and a coefficient set; received 1 argument.'}
+  @() ringmech.balance(short, coef), 'badRing', {'ringmech.balance:', 'ring.ay', 'a 1x79 double array'}
+  @() ringmech.balance(ring, 'coef'), 'badCoefficients', {'ringmech.balance:', 'the text ''coef'''}
+  @() ringmech.balance(ring, noRest), 'coefficientNames', {'ringmech.balance:', 'missing enclRest'}
+  @() ringmech.balance(ring, with('aRadiusMax', 0)), 'badCoefficient', {'ringmech.balance:', 'aRadiusMax must be a positive radius'}
+  @() ringmech.balance(ring, coef, 'Tolerance', -1), 'badOption', {'''Tolerance''', 'a finite real double scalar >= 0', 'the double -1'}
+  @() ringmech.balance(ring, coef, 'Tolerance', Inf), 'badOption', {'''Tolerance''', 'the double Inf'}
+  @() ringmech.balance(ring, coef, 'StepLength', 0), 'badOption', {'''StepLength''', 'positive finite', 'the double 0'}
+  @() ringmech.balance(ring, coef, 'Steps', Inf), 'badOption', {'''Steps'' must be a whole number >= 0', 'the double Inf'}
+  @() ringmech.balance(ring, coef, 'MinEdge', NaN), 'badOption', {'''MinEdge''', 'the double NaN'}
+  @() ringmech.balance(ring, coef, 'Barrier', 'full'), 'badOption', {'''Barrier'' must be ''specified'' or ''conservative''', 'the text ''full'''}
+  @() ringmech.balance(ring, coef, 'Barrier', 1), 'badOption', {'''Barrier''', 'the double 1'}
+  @() ringmech.balance(ring, coef, 'Threads', 1.5), 'badOption', {'''Threads''', 'whole number >= 1', 'the double 1.5'}
+  @() ringmech.balance(ring, coef, 'Tolerance'), 'badOptions', {'ringmech.balance:', 'received 1 argument after the first 2'}
+  @() ringmech.balance(ring, coef, 'Halvings', 2), 'unknownOption', {'''Halvings'' (argument 3)', 'the options are Tolerance, StepLength, Steps, MinEdge, Barrier, Threads, Progress, TimeLimit.'}
+  @() ringmech.balance([ring, ring, ring], [coef, coef]), 'badBatch', {'ringmech.balance:', 'received 3 rings and 2 coefficient sets'}
+  @() ringmech.balance([ring, ring], coef, 'MinEdge', [1, 2, 3]), 'badOption', {'''MinEdge''', 'one such value per ring (2)', 'a 1x3 double array'}
+  @() ringmech.balance([ring, ring], coef, 'Barrier', {'specified', 'conservative'}), 'badOption', {'''Barrier''', 'a 1x2 cell'}
+  @() ringmech.balance([ring, ring], 5), 'badCoefficients', {'ringmech.balance:', 'a struct array', 'the double 5'}
+  @() resumed_with(@ringmech_layer_balance, @ringmech_layer_balance, {}, repmat(ring, 1, 20), coef, repmat(ring, 1, 20), 'state', 3, -1), 'badRun', {'ringmech.balance:', 'unfinished run'}
+  @() resumed_with(@ringmech_layer_relax, @ringmech_layer_balance, {'StepLength', 1e-7, 'Steps', 70000}, ring, coef, ring, '', 0, 0), 'badRun', {'ringmech.balance:', 'unfinished run'}
+  @() outputs(@ringmech.balance, 3, ring, coef), 'argumentCount', {'ringmech.balance:', 'at most 2 outputs; 3 were'}
   @() ringmech.forces(ring, coef, 1), 'argumentCount', {'ringmech.forces:', 'received 3 arguments.'}
   @() ringmech.measure(ring, 2), 'argumentCount', {'ringmech.measure:', 'received 2 arguments'}
   @() ringmech.inspect(ring), 'argumentCount', {'ringmech.inspect:', 'received 1 argument'}
@@ -248,6 +270,11 @@ expect(isequal(sort(raised), sort(all_)), 'the layer raises %s; the table covers
 [a, ia] = ringmech.relax(ring, coef, 'steplength', 1e-3, 'STEPS', 2);
 [b, ib] = ringmech.relax(ring, coef, 'StepLength', 1, 'Steps', 2, 'StepLength', 1e-3);
 expect(isequal(a, b) && isequal(ia, ib) && ia.steps > 0, 'option names or overrides differ');
+[e, ie] = ringmech.balance(ring, coef, 'barrier', 'Conservative', 'STEPS', 2);
+[g, ig] = ringmech.balance(ring, coef, 'Barrier', 'specified', 'Steps', 2, 'BARRIER', 'conservative');
+[~, is] = ringmech.balance(ring, coef, 'Steps', 2);
+expect(isequal(e, g) && isequal(ie, ig) && ie.steps == 2 && ~isequal(ie.forces, is.forces), ...
+       'balance option names, choices or overrides differ');
 % ringmech.plot's colours and styles, on the lines it draws (an invisible figure).
 if exist('OCTAVE_VERSION', 'builtin')
   warning('off', 'Octave:gnuplot-graphics');
@@ -287,6 +314,7 @@ inspected = ringmech.inspect(ring, coef, string('terms'), true);
 summary = evalc('ringmech.inspect(ring, coef, string(''StepLength''), 1e-3)');
 [c, ic] = ringmech.relax(ring, coef, string('StepLength'), 1e-3, string('steps'), 2);
 [d, id] = ringmech.relax([ring, ring], coef, string('StepLength'), 1e-3, string('steps'), 2);
+[h, ih] = ringmech.balance(ring, coef, string('Barrier'), string('conservative'), 'Steps', 2);
 named = pairs;
 named(1, :) = cellfun(@string, pairs(1, :), 'UniformOutput', false);
 fromStrings = ringmech.coefficients(named{:});
@@ -298,6 +326,7 @@ expect(isequal(c, a) && isequal(ic, ia), 'string scalars as option names differ'
 expect(isequal(d, [a, a]) && isequal(rmfield(id, 'error'), [ia, ia]), ...
        'string scalars as option names of a batch differ');
 expect(isequal(fromStrings, coef), 'string scalars as coefficient names differ');
+expect(isequal(h, e) && isequal(ih, ie), 'string scalars as a balance''s option and choice differ');
 fprintf('test_layer_errors: %d refused calls, %d identifiers\n', size(rows, 1), numel(all_));
 end
 
@@ -355,12 +384,21 @@ end
 % An unfinished run of `given` under coef handed back to the compiled entry with `rings`,
 % element k of its field `name` set to value first, the refusal raised as the layer does.
 function resumed(given, coef, rings, name, k, value)
-[~, ~, run] = ringmech_layer_relax(given, coef, 'StepLength', 1e-7, 'Steps', 70000);
+resumed_with(@ringmech_layer_relax, @ringmech_layer_relax, {'StepLength', 1e-7, 'Steps', 70000}, ...
+             given, coef, rings, name, k, value);
+end
+
+% The same with the run made by the entry `first` with `options` and handed back to the
+% entry `second`; no field changed when name is ''.
+function resumed_with(first, second, options, given, coef, rings, name, k, value)
+[~, ~, run] = first(given, coef, options{:});
 if ~isfield(run, 'state')
   error('test_layer_errors:failed', 'the run ended in its first slice');
 end
-run.(name)(k) = value;
-[~, ~, failure] = ringmech_layer_relax(run, rings);
+if ~isempty(name)
+  run.(name)(k) = value;
+end
+[~, ~, failure] = second(run, rings);
 if isfield(failure, 'identifier')
   error(failure);
 end

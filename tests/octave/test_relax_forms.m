@@ -86,7 +86,23 @@ expect(all(strcmp({info.stop}, 'error')) && ...
        ~isempty(strfind(info(1).error.message, 'aRadiusMax must be a positive radius')) && ...
        ~isempty(strfind(info(1).error.message, 'whose element 2 is -1')), ...
        'a bad radius limit per ring: %s', info(1).error.message);
+% A batch's traces when its first ring fails its checks: every other ring's as alone.
+failing = [set2ring(set, 1), set2ring(set, 2), set2ring(set, 3)];
+failing(1).ax = failing(1).ax(1:79);
+state = warning('off', 'ringmech:batchFailures');
+[~, info] = ringmech.relax(failing, coef, 'StepLength', 0.005, 'Steps', 50, 'RecordEvery', 10);
+warning(state);
+for k = 2:3
+  [~, wantInfo] = alone(k, coef, 'Steps', 50, 'RecordEvery', 10);
+  expect(isfield(info, 'trace') && same(info(k).trace, wantInfo.trace), ...
+         'ring %d''s trace beside a failed first ring differs from its run alone', k);
+end
 fprintf('test_relax_forms: ring sets, batch traces, time limits and progress as a run alone\n');
+end
+
+% Ring k of a ring set as a ring of its own.
+function r = set2ring(set, k)
+r = struct('ax', set.ax(:, k), 'ay', set.ay(:, k), 'bx', set.bx(:, k), 'by', set.by(:, k));
 end
 
 % Bit for bit: the same class, size and fields, doubles with the same bit patterns (any two
