@@ -153,6 +153,84 @@ int smallest(const double *values)
     return best < 0 ? 0 : best;
 }
 
+// The model's inspection, into storage of its own: forces, measures and the stepped ring
+// (4 x 80 each, with the energy and the enclosed area), four flags or thresholds per node, the
+// pairs and four scalars.
+struct Inspection {
+    std::vector<double> store =
+        std::vector<double>(3 * 4 * RING_NODES + 2 + 4 * RING_NODES + RING_BARRIER_PAIRS + 4);
+    RingInspection in;
+};
+
+void inspect(const RingState &ring, const RingParameters &p, double h, Inspection &out)
+{
+    double *next = out.store.data();
+    const auto take = [&](size_t n) {
+        double *q = next;
+        next += n;
+        return q;
+    };
+    RingInspection &in = out.in;
+    in.forces = {take(RING_NODES), take(RING_NODES), take(RING_NODES), take(RING_NODES), take(1)};
+    in.measures = {take(RING_NODES), take(RING_NODES), take(RING_NODES), take(RING_NODES), take(1)};
+    in.stepped = {take(RING_NODES), take(RING_NODES), take(RING_NODES), take(RING_NODES)};
+    in.aLimit = take(RING_NODES);
+    in.bLimit = take(RING_NODES);
+    in.halfPlane = take(RING_NODES);
+    in.aThreshold = take(RING_NODES);
+    in.maxForce = take(1);
+    in.netForce = take(2);
+    in.residual = take(1);
+    in.pairS = take(RING_BARRIER_PAIRS);
+    inspectRing(ring, p, h, in);
+}
+
+// The state struct of an inspection; its last field, terms, is added by the caller when asked for.
+mxArray *stateOf(const RingInspection &in, const double *bRest, bool withTerms)
+{
+    const RingMeasures &m = in.measures;
+    const int a = smallest(m.aLength), b = smallest(m.bLength), cell = smallest(m.cellArea);
+    double belowThreshold = 0.0;
+    std::vector<double> negative;
+    for (int k = 0; k < RING_NODES; ++k) {
+        if (in.aThreshold[k] > m.aLength[k]) belowThreshold = belowThreshold + 1.0;
+        if (m.cellArea[k] < 0.0) negative.push_back(k + 1);
+    }
+
+    // The pairs as rows [node, lateral edge, s] (numbered from 1): the active ones, and
+    // the deepest of all (the largest s; the first pair when every s is NaN).
+    std::vector<double> active;
+    double deep[3] = {0, 0, NAN};
+    bool found = false;
+    eachPair([&](int p, double node, double edge) {
+        const double s = in.pairS[p];
+        if (s >= ACTIVE_PAIR) active.insert(active.end(), {node, edge, s});
+        if (p == 0 || (s == s && (!found || s > deep[2]))) {
+            deep[0] = node;
+            deep[1] = edge;
+            deep[2] = s;
+            found = found || s == s;
+        }
+    });
+
+    const int fields = sizeof ringmech_layer_inspect_FIELD_NAMES / sizeof(const char *) - 1;
+    mxArray *state = newStruct(ringmech_layer_inspect_FIELD_NAMES, withTerms ? fields : fields - 1);
+    setField(state, "maxForce", newScalar(*in.maxForce));
+    setField(state, "netForce", rowOf({in.netForce[0], in.netForce[1]}));
+    setField(state, "residual", newScalar(*in.residual));
+    setField(state, "limitNodesA", nodesOf(in.aLimit));
+    setField(state, "limitNodesB", nodesOf(in.bLimit));
+    setField(state, "halfPlaneNodes", nodesOf(in.halfPlane));
+    setField(state, "shortestAEdge", rowOf({double(a + 1), m.aLength[a], in.aThreshold[a]}));
+    setField(state, "shortAEdges", newScalar(belowThreshold));
+    setField(state, "shortestBEdge", rowOf({double(b + 1), m.bLength[b], bRest[b]}));
+    setField(state, "smallestCell", rowOf({double(cell + 1), m.cellArea[cell]}));
+    setField(state, "negativeCells", rowOf(negative));
+    setField(state, "activePairs", rowsOf(active, 3));
+    setField(state, "deepestPair", rowOf({deep[0], deep[1], deep[2]}));
+    return state;
+}
+
 }  // namespace
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
@@ -170,72 +248,9 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
         const double h = options[0][0];             // StepLength
         const bool terms = options[1][0] != 0.0;    // Terms
 
-        // The model's inspection, into storage of its own.
-        // Forces, measures and the stepped ring (4 x 80 each, with the energy and the enclosed
-        // area), four flags or thresholds per node, the pairs and four scalars.
-        std::vector<double> store(3 * 4 * RING_NODES + 2 + 4 * RING_NODES + RING_BARRIER_PAIRS + 4);
-        double *next = store.data();
-        const auto take = [&](size_t n) {
-            double *p = next;
-            next += n;
-            return p;
-        };
-        RingInspection in;
-        in.forces = {take(RING_NODES), take(RING_NODES), take(RING_NODES), take(RING_NODES), take(1)};
-        in.measures = {take(RING_NODES), take(RING_NODES), take(RING_NODES), take(RING_NODES), take(1)};
-        in.stepped = {take(RING_NODES), take(RING_NODES), take(RING_NODES), take(RING_NODES)};
-        in.aLimit = take(RING_NODES);
-        in.bLimit = take(RING_NODES);
-        in.halfPlane = take(RING_NODES);
-        in.aThreshold = take(RING_NODES);
-        in.maxForce = take(1);
-        in.netForce = take(2);
-        in.residual = take(1);
-        in.pairS = take(RING_BARRIER_PAIRS);
-        inspectRing(ringStateOf(ring.data), parametersOf(c), h, in);
-
-        const RingMeasures &m = in.measures;
-        const double *bRest = c.values[11];
-        const int a = smallest(m.aLength), b = smallest(m.bLength), cell = smallest(m.cellArea);
-        double belowThreshold = 0.0;
-        std::vector<double> negative;
-        for (int k = 0; k < RING_NODES; ++k) {
-            if (in.aThreshold[k] > m.aLength[k]) belowThreshold = belowThreshold + 1.0;
-            if (m.cellArea[k] < 0.0) negative.push_back(k + 1);
-        }
-
-        // The pairs as rows [node, lateral edge, s] (numbered from 1): the active ones, and
-        // the deepest of all (the largest s; the first pair when every s is NaN).
-        std::vector<double> active;
-        double deep[3] = {0, 0, NAN};
-        bool found = false;
-        eachPair([&](int p, double node, double edge) {
-            const double s = in.pairS[p];
-            if (s >= ACTIVE_PAIR) active.insert(active.end(), {node, edge, s});
-            if (p == 0 || (s == s && (!found || s > deep[2]))) {
-                deep[0] = node;
-                deep[1] = edge;
-                deep[2] = s;
-                found = found || s == s;
-            }
-        });
-
-        // Every field of the table; the last, terms, only when asked for.
-        const int fields = sizeof ringmech_layer_inspect_FIELD_NAMES / sizeof(const char *) - 1;
-        mxArray *state = newStruct(ringmech_layer_inspect_FIELD_NAMES, terms ? fields : fields - 1);
-        setField(state, "maxForce", newScalar(*in.maxForce));
-        setField(state, "netForce", rowOf({in.netForce[0], in.netForce[1]}));
-        setField(state, "residual", newScalar(*in.residual));
-        setField(state, "limitNodesA", nodesOf(in.aLimit));
-        setField(state, "limitNodesB", nodesOf(in.bLimit));
-        setField(state, "halfPlaneNodes", nodesOf(in.halfPlane));
-        setField(state, "shortestAEdge", rowOf({double(a + 1), m.aLength[a], in.aThreshold[a]}));
-        setField(state, "shortAEdges", newScalar(belowThreshold));
-        setField(state, "shortestBEdge", rowOf({double(b + 1), m.bLength[b], bRest[b]}));
-        setField(state, "smallestCell", rowOf({double(cell + 1), m.cellArea[cell]}));
-        setField(state, "negativeCells", rowOf(negative));
-        setField(state, "activePairs", rowsOf(active, 3));
-        setField(state, "deepestPair", rowOf({deep[0], deep[1], deep[2]}));
+        Inspection inspection;
+        inspect(ringStateOf(ring.data), parametersOf(c), h, inspection);
+        mxArray *state = stateOf(inspection.in, c.values[11], terms);
         if (terms) setField(state, "terms", termsOf(ringStateOf(ring.data), parametersOf(c), h));
         out[0] = state;
     });
