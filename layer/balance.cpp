@@ -426,6 +426,8 @@ void balance(RingKernel kernel, const RingState &ring, const RingParameters &par
         }
         run.step();
     }
+    // A slice that ends on the last allowed step ends the run here, as the next step would.
+    if (b.stop == BALANCE_RUNNING && b.done >= b.steps) run.finish(BALANCE_STEPS, FAULT_NONE);
 }
 
 }  // namespace layer
