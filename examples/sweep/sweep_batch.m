@@ -113,10 +113,10 @@ end
 function bad = wordPerRing(method, words, columns)
 % The rows that give a word for an option their run takes one value per ring of.
 bad = false(size(method));
-wordy = ~cellfun('isempty', words);
-if ~any(wordy(:))
+if isempty(words)
   return;
 end
+wordy = ~cellfun('isempty', words);
 for run = fieldnames(columns).'
   in = strcmp(method, run{1});
   bad(in) = any(wordy(in, columns.(run{1})), 2).';
@@ -132,10 +132,13 @@ for run = reshape(unique(method(index)), 1, [])
   shared = find(~columns.(run{1}));
   bits = reshape(typecast(reshape(values(in, shared).', [], 1), 'uint32'), ...
                  2 * numel(shared), []).';
-  codes = zeros(numel(in), numel(shared));
-  for j = 1:numel(shared)
-    if ~all(cellfun('isempty', words(in, shared(j))))
-      [~, ~, codes(:, j)] = unique(words(in, shared(j)));
+  codes = zeros(numel(in), numel(shared) * ~isempty(words));
+  for j = 1:size(codes, 2)
+    w = words(in, shared(j));
+    none = cellfun('isempty', w);
+    if ~all(none)
+      w(none) = {''};
+      [~, ~, codes(:, j)] = unique(w);
     end
   end
   [~, ~, group] = unique([double(given(in, :)), double(bits), codes], 'rows');
@@ -166,8 +169,11 @@ for c = {'ax', 'ay', 'bx', 'by'}   % a column per case: a ring set
   rings.(c{1}) = repmat(ring.(c{1})(:), 1, numel(index));
 end
 [values, given, words, columns] = options{:};
+if ~isempty(words)
+  words = words(index, :);
+end
 options = [{'Threads', threads}, optionList(base.options, values(index, :), ...
-           given(index, :), words(index, :), columns.(run))];
+           given(index, :), words, columns.(run))];
 if strcmp(run, 'balance')
   [ended, info] = ringmech.balance(rings, set, options{:});
 else
@@ -212,12 +218,13 @@ end
 
 function list = optionList(names, values, given, words, perRing)
 % Name-value pairs of the options of cases that give the same ones: those of perRing one
-% value per case, the others the first case's (the same for all), a word as given.
+% value per case, the others the first case's (the same for all), a word as given (words
+% {} when none is).
 list = {};
 for j = find(given(1, :))
   if perRing(j)
     list = [list, names(j), {values(:, j).'}];   %#ok<AGROW>
-  elseif ~isempty(words{1, j})
+  elseif ~isempty(words) && ~isempty(words{1, j})
     list = [list, names(j), words(1, j)];   %#ok<AGROW>
   else
     list = [list, names(j), {values(1, j)}];   %#ok<AGROW>

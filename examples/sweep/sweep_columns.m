@@ -26,8 +26,8 @@ function [coef, values, given, fit, method, words] = sweep_columns(base, rows)
 %     method    1-by-numel(rows) cell: the run of each row, 'relax' or 'balance' (see
 %               SWEEP_METHOD; '' where it names neither).
 %     words     numel(rows)-by-9 cell: words{k, j} the word given for option j of row k
-%               (Barrier 'conservative', say; as a char row), '' where it is a number or
-%               not given.
+%               (Barrier 'conservative', say; as a char row), [] where it is a number or
+%               not given; {} when no row gives a word (nor the base).
 %
 %   Example:
 %     cases = sweep_read_cases('cases.csv');
@@ -41,8 +41,9 @@ function [coef, values, given, fit, method, words] = sweep_columns(base, rows)
 n = numel(rows);
 fit = true(1, n);
 method = reshape(sweep_method(base, rows), 1, []);
-fit(cellfun('isempty', method)) = false;
-[values, given, words, fit] = baseOptions(base, method, fit);
+unknown = cellfun('isempty', method);
+fit(unknown) = false;
+[values, given, words, fit] = baseOptions(base, method, unknown, fit);
 try
   checked = ringmech.coefficients(base.coef);
 catch
@@ -63,10 +64,16 @@ for f = 1:numel(names)
     if any(ok)
       values(ok, j) = scalars;
       given(ok, j) = true;
-      words(ok, j) = {''};
+      if ~isempty(words)
+        words(ok, j) = {[]};
+      end
     end
-    text = has & ~ok & cellfun('isclass', c, 'char') & cellfun('size', c, 1) == 1;
+    text = has & ~ok;   % of the others, the words
     if any(text)
+      text(text) = cellfun('isclass', c(text), 'char') & cellfun('size', c(text), 1) == 1;
+      if isempty(words) && any(text)
+        words = cell(n, numel(base.options));
+      end
       values(text, j) = 0;
       given(text, j) = true;
       words(text, j) = c(text);
@@ -82,19 +89,20 @@ for f = 1:numel(names)
 end
 end
 
-function [values, given, words, fit] = baseOptions(base, method, fit)
-% The base values of each row's run; a base value that is neither a real double scalar nor
-% a word leaves no row of that run fit that keeps it (those that override it may still be).
+function [values, given, words, fit] = baseOptions(base, method, unknown, fit)
+% The base values of each row's run (of the first run for a row that names none, unknown);
+% a base value that is neither a real double scalar nor a word leaves no row of that run fit
+% that keeps it (those that override it may still be).
 n = numel(method);
 m = numel(base.options);
 values = zeros(n, m);
 given = false(n, m);
-words = repmat({''}, n, m);
+words = {};   % made when a word comes
 runs = fieldnames(base.values);
 for r = 1:numel(runs)
   in = strcmp(method, runs{r});
   if r == 1
-    in = in | strcmp(method, '');   % a row that names no run: its columns, the first run's
+    in = in | unknown;
   end
   if ~any(in)
     continue;
@@ -106,6 +114,9 @@ for r = 1:numel(runs)
     elseif doubles(v, 1, false)
       values(in, j) = v{1};
     elseif ischar(v{1}) && size(v{1}, 1) == 1
+      if isempty(words)
+        words = cell(n, m);
+      end
       words(in, j) = v;
     else
       fit(in) = false;
