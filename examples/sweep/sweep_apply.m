@@ -70,8 +70,6 @@ for name = reshape(fieldnames(row), 1, [])
 end
 if ischar(v) || isa(v, 'string')
   text = sprintf('''%s''', char(v));
-elseif (isnumeric(v) || islogical(v)) && numel(v) <= 4
-  text = mat2str(v);
 else
   text = sprintf('a %s of size %s', class(v), mat2str(size(v)));
 end
