@@ -1,26 +1,34 @@
-% RELAX_DEMO  Relax a ring with the ringmech layer and draw it to relax_demo.png.
+% RELAX_DEMO  Relax a ring and balance it with the ringmech layer; draw both to relax_demo.png.
 %   Builds a circular ring with ringmech.setup (contour A of radius 1 outside contour B of
 %   radius 0.8), forms the coefficients from the new ring's own measures, with a Gaussian
-%   tension on the top of contour A, and relaxes it with one call of ringmech.relax: a
-%   rejected step halves the step length, at most 4 times, and the trace records the
-%   energy of every step, printed at steps 1, 2, 5, 10, ... and after the first halving.
-%   ringmech.inspect prints what state the relaxed ring is in (its residual, net force,
-%   shortest edges). The relaxed ring is measured with ringmech.measure, and
-%   relax_demo.png in the current folder shows the initial and the relaxed ring side by
-%   side (ringmech.plot) and the energy against the step.
+%   tension on the top of contour A, and looks for the shape it settles into two ways:
+%     - ringmech.relax descends the energy: a rejected step halves the step length, at
+%       most 4 times, and the trace records every step (the energy printed at steps 1,
+%       2, 5, 10, ... and after the first halving). It stalls where the energy stops
+%       falling along the forces, which are not its exact negative gradient
+%       (doc/model.md, section 2.8): not a balance. ringmech.inspect says what state
+%       the stalled ring is in, term by term, with its verdict.
+%     - ringmech.balance looks for the ring where the forces vanish up to the
+%       constraints, and finds it: 'balanced' and stable. Its residual at every method
+%       step comes from runs of 0, 1, 2, ... steps from the same start: a run is
+%       deterministic, so the run of k steps ends where the whole run stood after k.
+%   The rings are measured with ringmech.measure, and relax_demo.png in the current
+%   folder shows the stalled ring, the balanced ring (ringmech.plot), the descent's
+%   largest force and the balance's residual against the step.
 %
 %   Needs the plug-ins and the +ringmech layer on the path: pkg load ringmech, or in a CMake
 %   build addpath('build/octave'). ringmech.examples() says where this file is installed;
 %   run it by name with that folder on the path, from the folder the picture should go to.
 %   Runs headless: in Octave the picture is drawn with gnuplot.
 %
-%   See also ringmech.setup, ringmech.coefficients, ringmech.relax, ringmech.measure,
-%   ringmech.plot.
+%   See also ringmech.setup, ringmech.coefficients, ringmech.relax, ringmech.balance,
+%   ringmech.inspect, ringmech.measure, ringmech.plot.
 
 % ---- The initial ring and the coefficients -------------------------------------------------
-tensionPeak = 1.5;          % tension of contour A at the top of the ring
+tensionPeak = 0.75;         % tension of contour A at the top of the ring
 tensionWidth = 1;           % width of the Gaussian tension profile
 edgeStiffness = 3;          % springs on the edges of contour A
+innerStiffness = 1;         % springs on the edges of contour B
 innerTension = 0.3;         % tension of contour B, which keeps it taut
 lateralStiffness = 2;       % springs on the lateral edges between the contours
 cellStiffness = 300;        % cell areas
@@ -32,26 +40,24 @@ s = ringmech.setup(1, 0.8, 'ProfileAmp', [tensionPeak, 0, 0], ...
 initial = s.ring;
 
 % Every spring and area rests at the initial ring's own measure, so the tension alone
-% drives the relaxation. m.lateral(k) is lateral edge k, as the lateral coefficients are
-% indexed.
+% drives the ring. m.lateral(k) is lateral edge k, as the lateral coefficients are indexed.
 m = ringmech.measure(initial);
 coef = ringmech.coefficients('aTension', s.profile0, 'aStiff1', edgeStiffness, ...
     'aRest1', s.aLength, 'aStiff2', 0, 'aRest2', s.aLength, ...
     'latStiff1', lateralStiffness, 'latRest1', m.lateral, 'latStiff2', 0, ...
-    'latRest2', m.lateral, 'bStiff', 0, 'bTension', innerTension, 'bRest', s.bLength, ...
-    'cellStiff', cellStiffness, 'cellRest', s.cellArea, ...
+    'latRest2', m.lateral, 'bStiff', innerStiffness, 'bTension', innerTension, ...
+    'bRest', s.bLength, 'cellStiff', cellStiffness, 'cellRest', s.cellArea, ...
     'enclCoef', [enclosedStiffness, 0], 'enclRest', s.enclosedArea, ...
     'aRadiusMax', 1, 'bRadiusMax', 1);
 
-% ---- Relaxation ----------------------------------------------------------------------------
+% ---- The descent: ringmech.relax -------------------------------------------------------------
 % One run: a rejected step halves the step length (at most 4 times) and the run goes on from
 % the ring it rejected; the trace records the energy of every step.
 started = tic;
-[ring, info] = ringmech.relax(initial, coef, 'StepLength', 0.005, 'Steps', 100000, ...
-                              'Halvings', 4, 'RecordEvery', 1);
+[stalled, info] = ringmech.relax(initial, coef, 'StepLength', 0.005, 'Steps', 100000, ...
+                                 'Halvings', 4, 'RecordEvery', 1);
 seconds = toc(started);
 t = info.trace;
-steps = info.steps;
 
 % The energy at steps 1, 2, 5, 10, 20, 50, ... and from the last step before the first
 % halving on.
@@ -63,56 +69,83 @@ fprintf('%8s  %-20s  %11s\n', 'step', 'energy', 'step length');
 for k = shown(:).'
   fprintf('%8d  %-20.15g  %11.4g\n', t.step(k), t.energy(k), t.stepLength(k));
 end
-switch info.stop
-  case 'rejected'
-    why = sprintf(['a step was rejected again after %d halvings of the step length: ', ...
-                   'the energy no longer falls along the forces'], info.halvings);
-  case 'nonfinite'
-    why = 'the ring''s energy or forces are not finite';
-  case 'stationary'
-    why = 'a step moved no node';
-  otherwise
-    why = sprintf('reached %d steps', steps);
+if strcmp(info.stop, 'rejected')
+  why = sprintf(['a step was rejected again after %d halvings of the step length: ', ...
+                 'the energy no longer falls along the forces'], info.halvings);
+else
+  why = sprintf('info.stop is ''%s''', info.stop);
 end
-fprintf('Stopped after %d steps (%.3f s): %s.\n', steps, seconds, why);
-if info.accepted == 0
-  fprintf('The rejected step''s energy: %.15g\n', info.energy);
+fprintf('The descent stopped after %d steps (%.3f s): %s.\n', info.steps, seconds, why);
+
+% What holds the stalled ring back (not a balance: its forces have not vanished).
+ringmech.inspect(stalled, coef, 'StepLength', info.stepLength);
+
+% ---- The balance: ringmech.balance -----------------------------------------------------------
+started = tic;
+[balanced, found] = ringmech.balance(initial, coef);
+seconds = toc(started);
+fprintf(['The balance: ''%s'' after %d method steps (%d force evaluations, %.3f s), ', ...
+         'residual %.3g, stable %d.\n'], found.stop, found.steps, found.evaluations, ...
+        seconds, found.residual, found.stable);
+state = ringmech.inspect(balanced, coef, 'Terms', true);
+fprintf(['Its net force [%.4g, %.4g] is the barrier''s, which pushes contour B alone: ', ...
+         'the radius limit takes [%.4g, %.4g] on %d nodes of contour A.\n'], ...
+        found.netForce(1), found.netForce(2), state.terms.limits.carried(1), ...
+        state.terms.limits.carried(2), numel(state.limitNodesA));
+fprintf('ringmech.inspect''s verdict of the balance: %s.\n', state.terms.verdict);
+
+% The residual after each method step: the run of k steps from the start, k = 0, 1, 2, ...
+residual = zeros(1, found.steps + 1);
+for k = 0:found.steps
+  [~, partial] = ringmech.balance(initial, coef, 'Steps', k);
+  residual(k + 1) = partial.residual;
 end
 
-% What state the relaxed ring is in: where the descent stalled (not a balance: the barrier
-% pushes contour B alone, so the ring's net force is not zero).
-ringmech.inspect(ring, coef, 'StepLength', info.stepLength);
-
-% ---- Measures of the initial and the relaxed ring ------------------------------------
-m1 = ringmech.measure(ring);
-fprintf('Enclosed area %.6f -> %.6f; cell areas %.6f..%.6f -> %.6f..%.6f\n', ...
-        m.enclosedArea, m1.enclosedArea, min(m.cellArea), max(m.cellArea), ...
-        min(m1.cellArea), max(m1.cellArea));
-fprintf('Contour A length %.6f -> %.6f; lateral edges %.6f..%.6f -> %.6f..%.6f\n', ...
-        sum(m.aLength), sum(m1.aLength), min(m.latLength), max(m.latLength), ...
-        min(m1.latLength), max(m1.latLength));
+% ---- Measures of the three rings -------------------------------------------------------------
+rings = {initial, stalled, balanced};
+measures = [ringmech.measure(initial), ringmech.measure(stalled), ringmech.measure(balanced)];
+fprintf('%-10s  %13s  %16s  %17s\n', '', 'enclosed area', 'contour A length', ...
+        'smallest cell area');
+names = {'initial', 'stalled', 'balanced'};
+for k = 1:3
+  fprintf('%-10s  %13.6f  %16.6f  %17.6f\n', names{k}, measures(k).enclosedArea, ...
+          sum(measures(k).aLength), min(measures(k).cellArea));
+end
 
 % ---- The picture -------------------------------------------------------------------------
 if exist('OCTAVE_VERSION', 'builtin')
   warning('off', 'Octave:gnuplot-graphics');
   graphics_toolkit('gnuplot');
 end
-figure_ = figure('visible', 'off', 'position', [0, 0, 1500, 500]);
-rings = {initial, ring};
-titles = {'initial ring', sprintf('relaxed ring after %d steps', steps)};
+figure_ = figure('visible', 'off', 'position', [0, 0, 1000, 1000]);
+titles = {sprintf('the descent''s stall after %d steps', info.steps), ...
+          sprintf('the balance after %d method steps', found.steps)};
 for k = 1:2
-  subplot(1, 3, k);
-  ringmech.plot(rings{k});
+  subplot(2, 2, k);
+  hold on;
+  ringmech.plot(initial, 'Color', [0.6, 0.6, 0.6], 'LineStyle', ':');
+  ringmech.plot(rings{k + 1});
+  hold off;
   axis([-1.1, 1.1, -1.1, 1.1]);
   title(titles{k});
-  xlabel('blue: contour A, red: contour B, grey: lateral edges');
+  xlabel('dotted: the initial ring, whose contour A lies on the radius limit');
 end
-subplot(1, 3, 3);
-semilogx(t.step, t.energy, 'k-');
+subplot(2, 2, 3);
+loglog(t.step, t.maxForce, 'k-');
 grid on;
 xlabel('step');
-ylabel('energy');
-title('energy against the step');
+ylabel('largest force component');
+title(sprintf('ringmech.relax: it stalls with forces of %.2g', info.maxForce));
+subplot(2, 2, 4);
+stallState = ringmech.inspect(stalled, coef);   % its residual at the balance's step length
+steps = [0, found.steps];
+semilogy(0:found.steps, residual, 'b.-', steps, [1e-8, 1e-8], 'k--', ...
+         steps, stallState.residual * [1, 1], 'k:');
+grid on;
+xlabel('method step');
+ylabel('residual');
+legend('ringmech.balance', 'its tolerance, 1e-8', 'the descent''s stall');
+title('ringmech.balance: the residual falls to the tolerance');
 picture = fullfile(pwd, 'relax_demo.png');
 print(figure_, '-dpng', '-r100', picture);
 close(figure_);

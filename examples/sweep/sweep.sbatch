@@ -18,10 +18,10 @@
 # missing or failed; --array=3,5 runs just those.
 #
 # SWEEP_CASES_PER_TASK=N (default 1) gives each task a range of N cases instead: task k
-# runs cases (k-1)*N+1 to k*N with sweep_batch, their rings relaxed in one batch (one per
-# set of options they share) on as many threads as the task has CPUs (Slurm's
-# --cpus-per-task), each case's result in its own file as before. For 1000 cases on tasks
-# of 8 CPUs:
+# runs cases (k-1)*N+1 to k*N with sweep_batch, their rings relaxed or balanced in batches
+# (one per run and set of options they share) on as many threads as the task has CPUs
+# (Slurm's --cpus-per-task), each case's result in its own file as before. For 1000 cases
+# on tasks of 8 CPUs:
 #
 #   SWEEP_CASES_PER_TASK=100 sbatch --array=1-10 --cpus-per-task=8 sweep.sbatch cases.csv results
 #

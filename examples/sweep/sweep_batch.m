@@ -1,10 +1,11 @@
 function [results, alone] = sweep_batch(cases, threads)
-%SWEEP_BATCH  Run every case of a sweep, relaxing the cases' rings as batches on threads.
+%SWEEP_BATCH  Run every case of a sweep, the cases' rings as batches on threads.
 %   results = SWEEP_BATCH(cases) runs every case of the case list cases (a struct array,
 %   e.g. from SWEEP_READ_CASES) and returns what SWEEP_SERIAL returns, bit for bit: the
 %   same struct array, results(k) the result of case k (see SWEEP_CASE). Instead of one
-%   case after another, it relaxes all the cases in one call of ringmech.relax, a batch
-%   of rings that the compiled code spreads over threads.
+%   case after another, it relaxes all the cases that ask for a relaxation in one call of
+%   ringmech.relax, and balances all those that ask for a balance in one call of
+%   ringmech.balance: batches of rings that the compiled code spreads over threads.
 %   results = SWEEP_BATCH(cases, threads) shares each batch among that many threads of
 %   this MATLAB or Octave process (default 1): at most the cores the process may use,
 %   e.g. nproc in Octave, feature('numcores') in MATLAB, or the --cpus-per-task of a
@@ -15,23 +16,27 @@ function [results, alone] = sweep_batch(cases, threads)
 %     - the base model (SWEEP_BASE) is built once, and the rows are applied to it as
 %       columns (SWEEP_COLUMNS): one ring set of a ring per case, one coefficient set
 %       whose every overridden coefficient holds a column per case;
-%     - the cases that give the same options, and Halvings, ForceTolerance and
-%       CheckEvery the same values, are relaxed in one call (StepLength, Steps and Energy
-%       one value per case): all the cases of a list that leaves those to the base;
-%     - the energy and the residual of every relaxed ring come from one more call, a
-%       single step from each at the step length its run ended with: the evaluation and
-%       the step that ringmech.forces and ringmech.inspect make, the same bits;
-%     - ringmech.measure measures every relaxed ring in one call;
+%     - the cases that ask for the same run (Method) and give the same options, and the
+%       same values of those options the run takes one value of for all its rings, run
+%       in one call: a relaxation's StepLength, Steps and Energy, a balance's
+%       StepLength, Steps, Tolerance and MinEdge may differ from case to case
+%       (Halvings, ForceTolerance, CheckEvery and Barrier may not);
+%     - a relaxation's energy and residual come from one more call, a single step from
+%       each relaxed ring at the step length its run ended with: the evaluation and the
+%       step that ringmech.forces and ringmech.inspect make, the same bits; a balance
+%       reports its own (info.energy, info.residual);
+%     - ringmech.measure measures every ring of a call in one call;
 %     - the results are made from those arrays, field by field for all the cases.
-%   A case that a batch cannot take as it comes (see SWEEP_COLUMNS: an option value that
-%   is not a real double scalar, a coefficient value of another class or size, a name
-%   that is neither) runs on its own through SWEEP_CASE, so that a failed case is the
-%   same result as there: ok false, with the identifier and message of its error. So
-%   does a case whose last step is rejected. A call that ringmech.relax refuses (a
-%   negative step length in one case, say) is split in halves, and they again, until
-%   each part runs or is a single case, which then runs on its own. [results, alone] =
-%   SWEEP_BATCH(...) also returns which cases ran on their own (a logical array of the
-%   size of cases).
+%   A case that a batch cannot take as it comes (see SWEEP_COLUMNS: a Method that names
+%   no run, an option value that is neither a real double scalar nor a word, a word
+%   where the run takes one value per ring, a coefficient value of another class or
+%   size, a name that is none of these) runs on its own through SWEEP_CASE, so that a
+%   failed case is the same result as there: ok false, with the identifier and message
+%   of its error. So does a relaxation whose last step is rejected. A call that the run
+%   refuses (a negative step length in one case, an option of the other run, say) is
+%   split in halves, and they again, until each part runs or is a single case, which
+%   then runs on its own. [results, alone] = SWEEP_BATCH(...) also returns which cases
+%   ran on their own (a logical array of the size of cases).
 %
 %   Threads or workers: the threads of one batch run in one process and share nothing
 %   but the batch. Worker processes (SWEEP_PARALLEL: parcellfun in Octave, parfor in
@@ -54,16 +59,20 @@ if ~isnumeric(threads) || ~isscalar(threads) || ~isreal(threads) || ~(threads >=
         described(threads));
 end
 base = sweep_base();
-[coef, values, given, fit] = sweep_columns(base, cases);
+[coef, values, given, fit, method, words] = sweep_columns(base, cases);
+columns = struct('relax', perRing(base.options, 'relax'), ...
+                 'balance', perRing(base.options, 'balance'));
+fit = fit & ~wordPerRing(method, words, columns);
 alone = ~fit;   % the cases that run through sweep_case
 parts = {};     % the results, a struct array per batch and one per case run alone,
 order = [];     % of the cases in this order
-queue = groups(find(fit), values, given);
+queue = groups(find(fit), method, values, given, words, columns);
 while ~isempty(queue)
   index = queue{end};
   queue(end) = [];
   try
-    [records, ran] = batch(index, cases, base, coef, values, given, threads);
+    [records, ran] = batch(index, method{index(1)}, cases, base, coef, ...
+                           {values, given, words, columns}, threads);
   catch err
     if ~strncmp(err.identifier, 'ringmech:', 9) && ~strcmp(err.identifier, 'sweep:batchElement')
       rethrow(err);   % not a refusal: a fault of this code, raised as it is
@@ -92,23 +101,59 @@ results = reshape(results(position), size(cases));
 alone = reshape(alone, size(cases));
 end
 
-function queue = groups(index, values, given)
-% The cases index in groups that one call can take, a cell of index rows: the same options
-% given, and Halvings, ForceTolerance and CheckEvery the same bits.
-shared = values(index, [3, 5, 6]);
-bits = double(reshape(typecast(reshape(shared.', [], 1), 'uint32'), 6, []).');
-[~, ~, group] = unique([zeros(numel(index), 1), given(index, :), bits], 'rows');
-queue = cell(1, max([group(:); 0]));
-for g = 1:numel(queue)
-  queue{g} = index(group == g);
+function in = perRing(options, run)
+% Which of the options the run takes one value per ring of (the others, one for all).
+if strcmp(run, 'balance')
+  in = ismember(options, {'StepLength', 'Steps', 'Tolerance', 'MinEdge'});
+else
+  in = ismember(options, {'StepLength', 'Steps', 'Energy'});
 end
 end
 
-function [records, ran] = batch(index, cases, base, coef, values, given, threads)
-% Cases index relaxed as one batch: records, the results of those that ran (a struct
-% array), and ran, which they are (a rejected last step leaves its case to run alone).
-% Raises what ringmech.relax raises, and sweep:batchElement when the base ring is not a
-% struct of ax, ay, bx and by or a ring or set failed its checks.
+function bad = wordPerRing(method, words, columns)
+% The rows that give a word for an option their run takes one value per ring of.
+bad = false(size(method));
+if isempty(words)
+  return;
+end
+wordy = ~cellfun('isempty', words);
+for run = fieldnames(columns).'
+  in = strcmp(method, run{1});
+  bad(in) = any(wordy(in, columns.(run{1})), 2).';
+end
+end
+
+function queue = groups(index, method, values, given, words, columns)
+% The cases index in groups that one call can take, a cell of index rows: the same run and
+% options given, and the same bits (or words) of the options its run takes one value of.
+queue = {};
+for run = reshape(unique(method(index)), 1, [])
+  in = index(strcmp(method(index), run{1}));
+  shared = find(~columns.(run{1}));
+  bits = reshape(typecast(reshape(values(in, shared).', [], 1), 'uint32'), ...
+                 2 * numel(shared), []).';
+  codes = zeros(numel(in), numel(shared) * ~isempty(words));
+  for j = 1:size(codes, 2)
+    w = words(in, shared(j));
+    none = cellfun('isempty', w);
+    if ~all(none)
+      w(none) = {''};
+      [~, ~, codes(:, j)] = unique(w);
+    end
+  end
+  [~, ~, group] = unique([double(given(in, :)), double(bits), codes], 'rows');
+  for g = 1:max([group(:); 0])
+    queue{end + 1} = in(group == g);   %#ok<AGROW>
+  end
+end
+end
+
+function [records, ran] = batch(index, run, cases, base, coef, options, threads)
+% Cases index of the run 'relax' or 'balance' as one batch: records, the results of those
+% that ran (a struct array), and ran, which they are (a rejected last step leaves its case
+% to run alone). options: {values, given, words, columns} of SWEEP_COLUMNS. Raises what
+% the run raises, and sweep:batchElement when the base ring is not a struct of ax, ay, bx
+% and by or a ring or set failed its checks.
 set = coef;
 for name = fieldnames(coef).'
   if size(coef.(name{1}), 2) > 1 && ~isequal(index, 1:size(coef.(name{1}), 2))
@@ -123,40 +168,64 @@ for c = {'ax', 'ay', 'bx', 'by'}   % a column per case: a ring set
   end
   rings.(c{1}) = repmat(ring.(c{1})(:), 1, numel(index));
 end
-options = [{'Threads', threads}, optionList(base.options, values(index, :), given(index, :))];
-[relaxed, info] = ringmech.relax(rings, set, options{:});
+[values, given, words, columns] = options{:};
+if ~isempty(words)
+  words = words(index, :);
+end
+options = [{'Threads', threads}, optionList(base.options, values(index, :), ...
+           given(index, :), words, columns.(run))];
+if strcmp(run, 'balance')
+  [ended, info] = ringmech.balance(rings, set, options{:});
+else
+  [ended, info] = ringmech.relax(rings, set, options{:});
+end
 if isfield(info, 'error') && ~all(cellfun('isempty', {info.error}))
   error('sweep:batchElement', 'A ring or coefficient set of the batch failed its checks.');
 end
+if strcmp(run, 'balance')
+  energy = [info.energy];
+  residual = [info.residual];
+  ran = true(1, numel(index));
+else
+  [energy, residual, ran] = stepped(ended, set, info, threads);
+end
+measure = ringmech.measure(ended);
+records = [];
+if any(ran)
+  records = resultsOf(index(ran), cases(index(ran)), ring, ended, info(ran), ...
+                      energy(ran), residual(ran), measure, ran);
+end
+end
+
+function [energy, residual, ran] = stepped(relaxed, set, info, threads)
 % The energy (ringmech.forces) and the residual (ringmech.inspect) of each relaxed ring:
-% one step from it evaluates it and moves it to P(x + h F).
+% one step from it evaluates it and moves it to P(x + h F). ran: the rings whose step
+% was taken (a rejected one leaves its case to run alone).
 h = [info.stepLength];
-[stepped, step] = ringmech.relax(relaxed, set, 'StepLength', h, 'Steps', 1, 'Threads', threads);
+[moved, step] = ringmech.relax(relaxed, set, 'StepLength', h, 'Steps', 1, 'Threads', threads);
 ran = strcmp({step.stop}, 'steps') | strcmp({step.stop}, 'stationary');
-residual = zeros(1, numel(index));
-unknown = false(1, numel(index));
+residual = zeros(1, numel(h));
+unknown = false(1, numel(h));
 for c = {'ax', 'ay', 'bx', 'by'}
-  d = abs(stepped.(c{1}) - relaxed.(c{1}));
+  d = abs(moved.(c{1}) - relaxed.(c{1}));
   residual = max(residual, max(d, [], 1));   % exact: the largest of all 320
   unknown = unknown | any(isnan(d), 1);
 end
 residual(unknown) = NaN;
 residual = residual ./ h;
-measure = ringmech.measure(relaxed);
-records = [];
-if any(ran)
-  records = resultsOf(index(ran), cases(index(ran)), ring, relaxed, info(ran), ...
-                      [step(ran).energy], residual(ran), measure, ran);
-end
+energy = [step.energy];
 end
 
-function list = optionList(names, values, given)
-% Name-value pairs of the options of cases that give the same ones: StepLength, Steps and
-% Energy one value per case, the others the first case's (the same for all).
+function list = optionList(names, values, given, words, perRing)
+% Name-value pairs of the options of cases that give the same ones: those of perRing one
+% value per case, the others the first case's (the same for all), a word as given (words
+% {} when none is).
 list = {};
 for j = find(given(1, :))
-  if any(strcmpi(names{j}, {'StepLength', 'Steps', 'Energy'}))
+  if perRing(j)
     list = [list, names(j), {values(:, j).'}];   %#ok<AGROW>
+  elseif ~isempty(words) && ~isempty(words{1, j})
+    list = [list, names(j), words(1, j)];   %#ok<AGROW>
   else
     list = [list, names(j), {values(1, j)}];   %#ok<AGROW>
   end

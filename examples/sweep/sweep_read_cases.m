@@ -2,20 +2,29 @@ function cases = sweep_read_cases(file)
 %SWEEP_READ_CASES  Read a sweep's case list from a CSV file.
 %   cases = SWEEP_READ_CASES(file) reads a CSV file whose first line names the columns
 %   and whose every further line is one case, and returns an N-by-1 struct array with
-%   one field per column: cases(k) is the case on line k + 1. A column is a coefficient
-%   of ringmech.coefficients (aTension ... bRadiusMax), whose value replaces that
-%   coefficient of the sweep's base model everywhere on the ring, or an option of
-%   ringmech.relax (StepLength, Steps, Halvings, ...); see SWEEP_CASE. An empty field
-%   gives [], which keeps the base value for that case. Blank lines are skipped.
+%   one field per column: cases(k) is the case on line k + 1. A column is one of (see
+%   SWEEP_CASE):
+%     Method        the run of the case: relax (ringmech.relax, the default) or balance
+%                   (ringmech.balance);
+%     a coefficient of ringmech.coefficients (aTension ... bRadiusMax), whose value
+%                   replaces that coefficient of the sweep's base model everywhere on
+%                   the ring;
+%     an option of the run: StepLength, Steps (of either), Halvings, Energy,
+%                   ForceTolerance, CheckEvery (ringmech.relax), Tolerance, MinEdge,
+%                   Barrier (ringmech.balance).
+%   An empty field gives [], which keeps the base value for that case (for Method, a
+%   relaxation). Blank lines are skipped.
 %
-%   Every field must be a number as str2double reads it (NaN and Inf included) or
-%   empty, and every line must have as many fields as the first.
+%   The fields of the columns Method and Barrier (the names in any case) are words,
+%   kept as written (without quotes: balance, conservative); every other field must be
+%   a number as str2double reads it (NaN and Inf included) or empty, and every line must
+%   have as many fields as the first.
 %
-%   Example (cases.csv beside this file):
+%   Example (cases.csv beside this file: four tensions, each relaxed and balanced):
 %     cases = sweep_read_cases('cases.csv');
-%     cases(3)
+%     cases(2)      % Method 'balance', bTension 0.1
 %
-%   See also SWEEP_CASE, SWEEP_SERIAL, SWEEP_TASK.
+%   See also SWEEP_CASE, SWEEP_METHOD, SWEEP_SERIAL, SWEEP_TASK.
 
 fid = fopen(file, 'r');
 if fid < 0
@@ -41,6 +50,7 @@ if numel(unique(names)) < numel(names)
         lineNumbers(1));
 end
 
+words = strcmpi(names, 'Method') | strcmpi(names, 'Barrier');   % columns of words
 rows = lineNumbers(2:end);
 values = cell(numel(rows), numel(names));
 for r = 1:numel(rows)
@@ -52,6 +62,8 @@ for r = 1:numel(rows)
   for k = 1:numel(names)
     if isempty(fields{k})
       values{r, k} = [];
+    elseif words(k)
+      values{r, k} = fields{k};
     else
       v = str2double(fields{k});
       if isnan(v) && ~strcmpi(fields{k}, 'nan')

@@ -10,10 +10,11 @@ function sweep_task(caseFile, index, resultDir, perTask, threads)
 %
 %   SWEEP_TASK(caseFile, index, resultDir, perTask, threads) runs a range of cases in
 %   one task: task index runs cases (index-1)*perTask+1 to index*perTask (those the list
-%   has) with SWEEP_BATCH, their rings relaxed as one batch on that many threads, and
-%   saves each case's result in its own file as above. perTask 1 (the default) is one case per task, run by SWEEP_CASE;
-%   threads (default 1) should be the task's CPUs (sweep.sbatch passes Slurm's
-%   --cpus-per-task). The results are the same bits either way.
+%   has) with SWEEP_BATCH, their rings relaxed or balanced in batches on that many
+%   threads, and saves each case's result in its own file as above. perTask 1 (the
+%   default) is one case per task, run by SWEEP_CASE; threads (default 1) should be the
+%   task's CPUs (sweep.sbatch passes Slurm's --cpus-per-task). The results are the same
+%   bits either way.
 %
 %   A case that finished earlier from the same row is not run again: its result file
 %   is kept and the task only says so. A failed case (ok false) is saved too, and then

@@ -1,7 +1,7 @@
 function [ring, coef] = ring_demo()
-% RING_DEMO  The demo's ring and coefficient set, built through the layer: the setup's ring
-%   (radii 1 and 0.8, a Gaussian tension on contour A), its measures as rest values, stiff
-%   cells, the enclosed area held, radius limits 1 and 1.
+% RING_DEMO  The 1.1.0 demo's ring and coefficient set, built through the layer: the setup's
+%   ring (radii 1 and 0.8, a Gaussian tension of peak 1.5 on contour A, bStiff 0), its
+%   measures as rest values, stiff cells, the enclosed area held, radius limits 1 and 1.
 s = ringmech.setup(1, 0.8, 'ProfileAmp', [1.5, 0, 0]);
 m = ringmech.measure(s.ring);
 coef = ringmech.coefficients('aTension', s.profile0, 'aStiff1', 3, 'aRest1', s.aLength, ...

@@ -8,7 +8,14 @@ function test_sweep_batch()
 %     rejected step, and cases that fail or cannot be batched: an unknown coefficient,
 %     a coefficient of the wrong size, a NaN coefficient (the last step is rejected), a
 %     negative step length among good cases of its batch (the batch is refused as a
-%     whole), a vector of steps, an integer class, an empty list and a matrix-shaped list.
+%     whole), a vector of steps, an integer class, an empty list and a matrix-shaped list;
+%     and balances among them (Method 'balance', the field's name and the word in any
+%     case): batches of their own beside the relaxations' that end balanced, at a fold
+%     and at the step limit, with Steps, Tolerance and MinEdge per case and the barrier a
+%     word shared by a batch ('conservative' and 'Conservative' apart), and cases that
+%     must run alone: a Method that names no run, an option of the other run (Halvings
+%     for a balance, Barrier for a relaxation), a number for the barrier, a word for
+%     the steps.
 source = getenv('RINGMECH_SOURCE_DIR');
 sweep = fullfile(source, 'examples', 'sweep');
 addpath(sweep);
@@ -36,7 +43,8 @@ for l = 1:size(lists, 1)
   if l == 1
     expect(all([serial.ok]), 'a case of cases.csv failed');
   else
-    expect(all(ismember({'steps', 'tolerance', 'rejected', 'nonfinite'}, stops)), ...
+    expect(all(ismember({'steps', 'tolerance', 'rejected', 'nonfinite', 'balanced', 'fold'}, ...
+                        stops)), ...
            'the mixed list ends only by %s', strjoin(stops, ', '));
   end
 end
@@ -127,6 +135,23 @@ rows = {
   0.4, [], 300, [], [], [], [], {'StepLength', 0.003}, false
   0.5, [], 300, 1, [], [], [], {'StepLength', -0.003}, true   % refused, and so its
   0.6, [], 300, 1, [], [], [], {'StepLength', 0.002}, false   %   batch: a batch of one
+  0.3, [], [], [], [], [], [], {'Method', 'relax'}, false     % the default, named
+  0.1, [], [], [], [], [], [], {'Method', 'balance'}, false   % balanced
+  0.5, [], 40, [], [], [], [], {'Method', 'balance'}, false   % at the step limit
+  0.3, 100, [], [], [], [], [], {'Method', 'balance'}, false  % a fold, in that batch
+  0.4, [], 500, [], [], [], [], {'Method', 'balance', 'Tolerance', 1e-6, ...
+                                 'MinEdge', 1e-3}, false      % options per case
+  0.5, [], 600, [], [], [], [], {'Method', 'balance', 'Tolerance', 1e-9, ...
+                                 'MinEdge', 1e-4}, false
+  0.3, [], [], [], [], [], [], {'method', 'BALANCE'}, false   % name and word in any case
+  0.2, [], [], [], [], [], [], {'Method', 'balance', 'Barrier', 'conservative'}, false
+  0.6, [], 300, [], [], [], [], {'Method', 'balance', 'Barrier', 'conservative'}, false
+  0.3, [], [], [], [], [], [], {'Method', 'balance', 'Barrier', 'Conservative'}, false
+  0.3, [], [], [], [], [], [], {'Method', 'newton'}, true     % no such run
+  0.3, [], [], 2, [], [], [], {'Method', 'balance'}, true     % refused: relax's option
+  0.3, [], [], [], [], [], [], {'Barrier', 'conservative'}, true  % refused: balance's
+  0.3, [], [], [], [], [], [], {'Method', 'balance', 'Barrier', 1}, true   % not a word
+  0.3, [], 'ten', [], [], [], [], {'Method', 'balance'}, true  % a word for the steps
 };
 alone = find([rows{:, end}]);
 rows = rows(:, 1:end - 1);

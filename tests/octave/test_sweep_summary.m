@@ -2,8 +2,9 @@ function test_sweep_summary()
 % sweep_summary on a table of made-up results, one or more of each kind of ending: the
 % groups come balanced, converged, stalled, the other endings of a run or a balance, an
 % unknown ending, failed, each under what its ending means; each case that ran shows its
-% largest force and residual, each failed case its message, identifier and parameters;
-% counts has a field per ending, info.stop's values as they are.
+% largest force and residual (a fold its cell, a collapse its edge, as ringmech.balance's
+% info names them), each failed case its message, identifier and parameters; counts has a
+% field per ending, info.stop's values as they are, balanced first.
 addpath(fullfile(getenv('RINGMECH_SOURCE_DIR'), 'examples', 'sweep'));
 rows = {
   % stop ('' for a failed case), largest force, residual
@@ -15,7 +16,8 @@ rows = {
   'fold', 2, 3
   'someday', 4, 5
   '', [], []
-  '', [], []};
+  '', [], []
+  'collapse', 6, 7};
 results = [];
 for k = 1:size(rows, 1)
   r = sweep_record(k, struct('bTension', 0.1 * k, 'cellStiff', 300, 'Steps', []));
@@ -29,10 +31,14 @@ for k = 1:size(rows, 1)
   results = [results, r];   %#ok<AGROW>
 end
 results(9).inputs = [];
+results(6).info = struct('edge', [], 'cell', 12);
+results(10).info = struct('edge', struct('kind', 'lateral', 'index', 41, 'length', 9.5e-5), ...
+                          'cell', []);
 text = evalc('counts = sweep_summary(results);');
-headings = {'1 balanced: a balance was found', '1 converged: ', ...
-            '2 stalled: the energy no longer falls along the forces', ...
-            '1 at the step limit: ', '1 folded: ', '1 ended ''someday'': ', '2 failed: '};
+headings = {'1 balanced: a balance: the residual within the tolerance, and stable', ...
+            '1 converged: ', '2 stalled: the energy no longer falls along the forces', ...
+            '1 at the step limit: ', '1 folded: no balance: ', '1 collapsed: no balance: ', ...
+            '1 ended ''someday'': ', '2 failed: '};
 at = cellfun(@(h) firstAt(text, h), headings);
 expect(all(at > 0) && issorted(at), 'the groups are missing or out of order:\n%s', text);
 for k = find(~cellfun('isempty', rows(:, 1)))'
@@ -40,6 +46,9 @@ for k = find(~cellfun('isempty', rows(:, 1)))'
          num2str(rows{k, 3})), 'once')), 'case %d is not listed with its force and residual:\n%s', ...
          k, text);
 end
+expect(~isempty(regexp(text, '\n\s+6\s+2\s+3\s+cell 12\n', 'once')) && ...
+       ~isempty(regexp(text, '\n\s+10\s+6\s+7\s+lateral edge 41, length 9.5e-05\n', ...
+                       'once')), 'the fold''s cell or the collapse''s edge is missing:\n%s', text);
 expect(firstAt(text, '    1  0.25') < firstAt(text, '    4  0.75') && ...
        firstAt(text, '2 stalled') < firstAt(text, '    1  0.25'), ...
        'the stalled cases are not under their heading, in order:\n%s', text);
@@ -48,10 +57,13 @@ expect(firstAt(text, ['case 8: the message of case 8 (ringmech:case8)', sprintf(
        firstAt(text, 'parameters: none given') > firstAt(text, 'case 9: the message of case 9'), ...
        'the failed cases lack their message, identifier or parameters:\n%s', text);
 expect(firstAt(text, ['in all: 1 balanced, 1 converged, 2 stalled, 1 at the step limit, ', ...
-       '1 folded, 1 ended ''someday'', 2 failed']) > 0, 'the last line reads otherwise:\n%s', text);
+       '1 folded, 1 collapsed, 1 ended ''someday'', 2 failed']) > 0, ...
+       'the last line reads otherwise:\n%s', text);
+names = fieldnames(counts);
 expect(counts.balanced == 1 && counts.tolerance == 1 && counts.rejected == 2 && ...
-       counts.steps == 1 && counts.fold == 1 && counts.someday == 1 && counts.failed == 2 && ...
-       counts.nonfinite == 0 && counts.stationary == 0, 'counts: %s', disp_(counts));
+       counts.steps == 1 && counts.fold == 1 && counts.collapse == 1 && counts.someday == 1 && ...
+       counts.failed == 2 && counts.nonfinite == 0 && counts.stationary == 0 && ...
+       strcmp(names{1}, 'balanced'), 'counts: %s', disp_(counts));
 text = evalc('none = sweep_summary(results([]));');
 expect(~isempty(strfind(text, 'in all: none')) && none.rejected == 0, ...
        'an empty sweep: %s', text);
