@@ -94,12 +94,11 @@ fprintf(['Its net force [%.4g, %.4g] is the barrier''s, which pushes contour B a
         state.terms.limits.carried(2), numel(state.limitNodesA));
 fprintf('ringmech.inspect''s verdict of the balance: %s.\n', state.terms.verdict);
 
-% The residual after each method step: the run of k steps from the start, k = 0, 1, 2, ...
-residual = zeros(1, found.steps + 1);
-for k = 0:found.steps
-  [~, partial] = ringmech.balance(initial, coef, 'Steps', k);
-  residual(k + 1) = partial.residual;
-end
+% The residual after each method step: the runs of k steps from the start, k = 0, 1, 2, ...,
+% as one batch of rings, each with its own step limit.
+[~, partial] = ringmech.balance(repmat(initial, 1, found.steps + 1), coef, ...
+                                'Steps', 0:found.steps);
+residual = [partial.residual];
 
 % ---- Measures of the three rings -------------------------------------------------------------
 rings = {initial, stalled, balanced};
