@@ -364,8 +364,11 @@ bool relaxRunning(const RelaxRun &run)
 void sliceRelax(RelaxRun &run, std::vector<DescentTrace> &traces)
 {
     if (now() - run.started >= run.settings.timeLimit) {  // false for a limit of Inf
-        for (Descent &d : run.runs)
-            if (d.stop == DESCENT_RUNNING) d.stop = DESCENT_TIME;
+        for (size_t k = 0; k < run.rings; ++k) {  // each ring still going ends as a run of its steps
+            double *p = &run.positions[k * RELAX_STRIDE];
+            const RingState ring = {p, p + RING_NODES, p + 2 * RING_NODES, p + 3 * RING_NODES};
+            if (run.runs[k].stop == DESCENT_RUNNING) descentEnd(run.runs[k], DESCENT_TIME, ring, &traces[k]);
+        }
         return;
     }
     std::vector<DescentRing> work;
