@@ -6,6 +6,7 @@
 #include "alone.h"
 #include "entry.h"
 #include "expect.h"
+#include "model.h"
 #include "options.h"
 #include "oracle.h"
 #include "query.h"
@@ -18,24 +19,28 @@ namespace {
 const char *const FORCE_NAMES[] = {"fax", "fay", "fbx", "fby"};
 const char *const REPORT_ROWS[] = {"steps", "accepted", "energy", "maxForce", "stepLength", "halvings"};
 
-// What a batch's end must look like: no info, the report of every ring in columns, the rings
-// as a ring set like the one given or as a struct of four 80 x n matrices.
+// What a batch's end must look like: no info, the report of every ring in columns (and, but
+// for a ring set, which coordinates given were rows), the rings as a ring set like the one
+// given or as a struct of four 80 x n matrices.
 void expectBatchShapes(const Followed &f, const mxArray *given, std::size_t n, bool traced, bool rings)
 {
-    expect(emptyDouble(f.info()) && emptyDouble(f.results[3].get()), "a batch ended with an info or a failure");
+    expect(emptyDouble(f.info()), "a batch ended with an info");
     expectStruct(f.run(), {"report"}, "a batch's end");
     const mxArray *report = fieldOf(f.run(), "report");
+    std::size_t count = 0;
+    const bool set = ringForm(given, count) == FORM_SET;
     std::vector<std::string> names = singleReportFields(false);
     names.insert(names.end(), BATCH_REPORT_EXTRA.begin(), BATCH_REPORT_EXTRA.end());
+    if (!set) names.push_back("rows");
     if (traced) names.push_back("trace");
     expectStruct(report, names, "the batch's report");
+    if (!set) expectRows(report, given);
     for (const char *name : REPORT_ROWS) expect(realMatrix(fieldOf(report, name), 1, n), std::string("report.") + name + " is not 1 x rings");
     for (const char *name : {"converged", "stop", "failed"}) expect(realMatrix(fieldOf(report, name), 1, n), std::string("report.") + name + " is not 1 x rings");
     expectStruct(fieldOf(report, "forces"), {FORCE_NAMES, FORCE_NAMES + 4}, "report.forces");
     for (const char *name : FORCE_NAMES) expect(realMatrix(fieldOf(fieldOf(report, "forces"), name), RING_NODES, n), "report.forces is not 80 x rings");
     expect(textRow(fieldOf(report, "stopNames")), "report.stopNames is not text");
-    std::size_t count = 0;
-    if (ringForm(given, count) == FORM_SET) {
+    if (set) {
         expectRingLike(f.ring(), given, nullptr, "the relaxed ring set");
     } else {
         expectStruct(f.ring(), {RING_FIELDS, RING_FIELDS + 4}, "the batch's rings");
@@ -122,17 +127,31 @@ std::string stopOf(const mxArray *report, std::size_t k)
 
 }  // namespace
 
+void expectRows(const mxArray *report, const mxArray *given)
+{
+    Values rows;
+    for (std::size_t k = 0; k < mxGetNumberOfElements(given); ++k)
+        for (const char *c : RING_FIELDS) {
+            const mxArray *v = mxGetField(given, k, c);
+            rows.push_back(v && mxGetM(v) == 1 ? 1.0 : 0.0);
+        }
+    expectValues(fieldOf(report, "rows"), 4, mxGetNumberOfElements(given), rows, "report.rows");
+}
+
 Followed checkBatch(const std::vector<Array> &args, const std::vector<Array> &results)
 {
     std::size_t n = 0;
     bool batch = false;
     relaxPair(args[0].get(), args[1].get(), n, batch);
-    const mxArray *threads = optionValue(args, "Threads"), *recordRings = optionValue(args, "RecordRings");
-    const Followed f = followRun(results, args[0], n, threads ? valueOf(threads) : 1.0);
+    const mxArray *recordRings = optionValue(args, "RecordRings");
+    const Followed f = followRun(results, args[0], n, relaxOptions(args));
     const bool traced = optionValue(args, "RecordEvery") && n > 0;
     expectBatchShapes(f, args[0].get(), n, traced, recordRings && mxGetScalar(recordRings) != 0.0);
     const mxArray *report = fieldOf(f.run(), "report");
     std::size_t failed = 0;
+    double steps = 0.0;
+    for (double s : valuesOf(fieldOf(report, "steps"))) steps += s;
+    expect(f.progressSteps <= steps, "a slice's progress counted more steps than the batch made");
     for (std::size_t k = 0; k < n; ++k) {
         bool sameMessage = true;
         const Alone a = relaxAlone(aloneArguments(args, k, n, &sameMessage));
