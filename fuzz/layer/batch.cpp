@@ -70,24 +70,26 @@ Values traceRows(const mxArray *trace, const std::string &name, double ring)
     return rows;
 }
 
-// Ring k's report, rings and trace against its run alone.
+// Ring k's report, rings and trace against its run alone, bit for bit, but any two NaNs
+// count as equal: a variant's lanes, which a batch may run in, may hand on another NaN than
+// one ring's run does (the compiler may order a commutative operation's operands either way).
 void expectAsAlone(const Followed &f, std::size_t k, const Alone &a, const std::string &what)
 {
     const mxArray *report = fieldOf(f.run(), "report"), *info = a.info.get();
     for (const char *name : REPORT_ROWS)
-        expect(identical(mxGetPr(fieldOf(report, name))[k], valueOf(fieldOf(info, name))), what + ": report." + name + " differs from its run alone");
+        expect(ringtest::sameBits(mxGetPr(fieldOf(report, name))[k], valueOf(fieldOf(info, name))), what + ": report." + name + " differs from its run alone");
     expect(mxGetPr(fieldOf(report, "converged"))[k] == (mxIsLogicalScalarTrue(fieldOf(info, "converged")) ? 1.0 : 0.0),
            what + ": report.converged differs from its run alone");
     for (int c = 0; c < 4; ++c) {
-        expect(identical(columnOf(fieldOf(fieldOf(report, "forces"), FORCE_NAMES[c]), k, RING_NODES),
+        expect(ringtest::sameBits(columnOf(fieldOf(fieldOf(report, "forces"), FORCE_NAMES[c]), k, RING_NODES),
                          valuesOf(fieldOf(fieldOf(info, "forces"), FORCE_NAMES[c]))),
                what + ": its forces differ from its run alone");
-        expect(identical(columnOf(fieldOf(f.ring(), RING_FIELDS[c]), k, RING_NODES), valuesOf(fieldOf(a.ring.get(), RING_FIELDS[c]))),
+        expect(ringtest::sameBits(columnOf(fieldOf(f.ring(), RING_FIELDS[c]), k, RING_NODES), valuesOf(fieldOf(a.ring.get(), RING_FIELDS[c]))),
                what + ": its ring differs from its run alone");
     }
     if (!f.trace) return;
     for (const std::string &name : fieldNames(a.trace.get()))
-        expect(identical(traceRows(f.trace.get(), name, k + 1.0), valuesOf(fieldOf(a.trace.get(), name))),
+        expect(ringtest::sameBits(traceRows(f.trace.get(), name, k + 1.0), valuesOf(fieldOf(a.trace.get(), name))),
                what + ": its trace's " + name + " differs from its run alone");
 }
 

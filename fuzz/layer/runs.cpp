@@ -66,7 +66,7 @@ std::vector<Array> ringArrayRun()
 
 // A ring set of 64 under one set whose aTension, enclCoef and enclRest hold a column per
 // ring, every step recorded with its ring: a slice records 64 steps per ring, so the rings
-// (40 to 229 steps) go on over several slices, on three threads, printing their progress.
+// (40 to 229 steps) go on over several slices, on three threads, with 'Progress' on.
 std::vector<Array> ringSetRun()
 {
     const std::size_t n = 64;
