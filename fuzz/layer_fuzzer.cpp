@@ -13,19 +13,20 @@
 //     the call creates nothing;
 //   - otherwise the call succeeds, and it refuses exactly when an argument is bad, as judged
 //     here on its own from each function's help (layer/oracle.h); the refusal is its last
-//     result, a message "ringmech.<function>: ..." with one of the function's identifiers,
-//     every other result empty;
+//     result (ringmech_layer_relax's `run`), a message "ringmech.<function>: ..." with one of
+//     the function's identifiers, every other result empty;
 //   - an accepted call returns results of the documented classes and shapes and, bit for
 //     bit, what the model gives on copies (layer/checks.h); a relaxation of one ring is
-//     followed through its slices and matched with the run the model makes step by step
+//     followed through its slices (each with its progress) and matched with the run the
+//     model makes step by step, or, ended by its time limit, with a run of the steps it made
 //     (layer/single.h); a batch, followed the same way, gives each ring what the entry gives
 //     that ring, set and options alone, or fails that ring with the refusal it gets alone
 //     (layer/batch.h); a run handed back is accepted exactly when it is as a slice returned
 //     it and comes with rings of its first call's form and count, and then ends as that run
 //     ends (layer/runs.h), and is refused as badRun otherwise;
 //   - no argument changes, byte for byte, struct fields included.
-// A relaxation is kept short (layer/bounds.h); the long runs to hand back are made once, at
-// the start (layer/runs.h).
+// A relaxation is kept short, and a time limit either 0 or too long to pass (layer/bounds.h);
+// the long runs to hand back are made once, at the start (layer/runs.h).
 //
 // Input, read front to back; a missing byte reads as 0, so the empty input is the entry's
 // plain valid call:
@@ -68,10 +69,10 @@ void show(const std::vector<Array> &args, bool valid, const ringtest::CallResult
     if (!std::getenv("RINGMECH_FUZZ_SHOW")) return;
     std::fprintf(stderr, "%s(", entry().name);
     for (std::size_t k = 0; k < args.size(); ++k) std::fprintf(stderr, "%s%s", k ? ", " : "", summary(args[k].get()).c_str());
-    const mxArray *last = r.ok && !r.results.empty() ? r.results.back().get() : nullptr;
-    const std::string outcome = !r.ok ? "host error " + r.message
-                                : last && !emptyDouble(last) ? textOf(fieldOf(last, "identifier")) + ": " + textOf(fieldOf(last, "message"))
-                                                            : "accepted";
+    const mxArray *refusal = r.ok && !r.results.empty() ? refusalOf(r.results) : nullptr;
+    const std::string outcome = !r.ok      ? "host error " + r.message
+                                : refusal ? textOf(fieldOf(refusal, "identifier")) + ": " + textOf(fieldOf(refusal, "message"))
+                                          : "accepted";
     std::fprintf(stderr, ")\n  valid %d; %s\n", valid ? 1 : 0, outcome.c_str());
 }
 
@@ -86,6 +87,7 @@ void checkAccepted(const std::vector<Array> &args, const std::vector<Array> &res
     case FORCES: checkForces(args, results); break;
     case MEASURE: checkMeasure(args, results[0].get()); break;
     case INSPECT: checkInspect(args, results[0].get()); break;
+    case VARIANT: checkVariant(results[0].get()); break;
     case RELAX:
         relaxPair(args[0].get(), args[1].get(), n, batch);
         if (batch) checkBatch(args, results);
@@ -134,11 +136,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         unchanged();  // the slices that followed took them too
         return 0;
     }
-    const mxArray *last = r.results.back().get();
-    if (!emptyDouble(last)) {
-        expectRefusal(last);
+    if (const mxArray *refusal = refusalOf(r.results)) {
+        expectRefusal(refusal);
         for (int k = 0; k + 1 < e.results; ++k) expect(emptyDouble(r.results[k].get()), "a refusal with result " + std::to_string(k + 1) + " not empty");
-        expect(!valid, "a valid call was refused: " + textOf(fieldOf(last, "message")));
+        expect(!valid, "a valid call was refused: " + textOf(fieldOf(refusal, "message")));
         return 0;
     }
     expect(valid, "an invalid call was accepted");

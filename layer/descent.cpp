@@ -57,6 +57,18 @@ bool unchanged(const Snapshot &s, const RingState &ring)
 
 bool finite(double x) { return x - x == 0.0; }
 
+// Records the last accepted step (with recordRings, the ring after it: `ring` as it stands),
+// unless it is recorded already.
+void recordLast(Descent &d, const RingState &ring, DescentTrace *trace)
+{
+    if (!trace || d.lastRecorded == d.lastStep) return;
+    trace->records.push_back({d.lastStep, d.lastEnergy, d.lastMaxForce, d.lastStepLength});
+    if (d.recordRings != 0.0)
+        for (const double *c : {ring.ax, ring.ay, ring.bx, ring.by})
+            trace->rings.insert(trace->rings.end(), c, c + RING_NODES);
+    d.lastRecorded = d.lastStep;
+}
+
 enum PieceEnd { PIECE_NORMAL, PIECE_REJECTED, PIECE_STATIONARY };
 
 // The steps of a slice's budget a piece used: those it evaluated. A rejected piece evaluated
@@ -134,7 +146,7 @@ struct Runner {
             d.callSize = d.callLeft = size;
             if (size == 0.0) {  // no step: the ring, forces and energy stay as they are
                 d.accepted = 1.0;
-                finish(DESCENT_STEPS, trace);
+                descentEnd(d, DESCENT_STEPS, ring, trace);
                 return false;
             }
         }
@@ -154,7 +166,7 @@ struct Runner {
         d.done += moved;
         if (end != PIECE_REJECTED) {
             noteAccepted(d.energy, largestForce(forces));
-            if (trace && fmod(d.done, d.recordEvery) == 0.0) record(trace);
+            if (trace && fmod(d.done, d.recordEvery) == 0.0) recordLast(d, ring, trace);
         } else if (trace && moved > 0.0) {
             // The last accepted step was evaluated inside this piece: evaluate it again on a
             // copy for the trace (the forces and energy of the rejected step stay the result).
@@ -168,7 +180,7 @@ struct Runner {
         if (end == PIECE_STATIONARY) {
             const double f = d.lastMaxForce;
             d.converged = hasTolerance() && f <= d.tolerance ? 1.0 : 0.0;
-            finish(d.converged != 0.0 ? DESCENT_TOLERANCE : DESCENT_STATIONARY, trace);
+            descentEnd(d, d.converged != 0.0 ? DESCENT_TOLERANCE : DESCENT_STATIONARY, ring, trace);
             return;
         }
         if (end == PIECE_NORMAL) d.callLeft -= steps;
@@ -178,15 +190,15 @@ struct Runner {
         const double largest = largestForce(forces);
         if (hasTolerance() && d.callSize > 0.0 && largest <= d.tolerance) {  // false for NaN
             d.converged = 1.0;
-            finish(DESCENT_TOLERANCE, trace);
+            descentEnd(d, DESCENT_TOLERANCE, ring, trace);
         } else if (end == PIECE_REJECTED && d.halved < d.halvings) {
             d.stepLength = d.stepLength / 2.0;
             d.halved = d.halved + 1.0;
         } else if (end == PIECE_REJECTED) {
             const bool broken = !finite(d.energy) || !(largest < HUGE_VAL);
-            finish(broken ? DESCENT_NONFINITE : DESCENT_REJECTED, trace);
+            descentEnd(d, broken ? DESCENT_NONFINITE : DESCENT_REJECTED, ring, trace);
         } else if (d.done >= d.steps) {
-            finish(DESCENT_STEPS, trace);
+            descentEnd(d, DESCENT_STEPS, ring, trace);
         }
     }
 
@@ -201,25 +213,15 @@ struct Runner {
         d.lastMaxForce = maxForce;
         d.lastStepLength = d.stepLength;
     }
-
-    void record(DescentTrace *trace)
-    {
-        if (!trace || d.lastRecorded == d.lastStep) return;
-        trace->records.push_back({d.lastStep, d.lastEnergy, d.lastMaxForce, d.lastStepLength});
-        if (d.recordRings != 0.0)
-            for (const double *c : {ring.ax, ring.ay, ring.bx, ring.by})
-                trace->rings.insert(trace->rings.end(), c, c + RING_NODES);
-        d.lastRecorded = d.lastStep;
-    }
-
-    void finish(DescentStop stop, DescentTrace *trace)
-    {
-        d.stop = stop;
-        if (d.recordEvery > 0.0 && d.done > 0.0) record(trace);  // the last accepted step
-    }
 };
 
 }  // namespace
+
+void descentEnd(Descent &d, DescentStop stop, const RingState &ring, DescentTrace *trace)
+{
+    d.stop = stop;
+    if (d.recordEvery > 0.0 && d.done > 0.0) recordLast(d, ring, trace);  // the last accepted step
+}
 
 const char *descentStopName(DescentStop stop)
 {

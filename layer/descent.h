@@ -78,6 +78,10 @@ struct DescentTrace {
     std::vector<double> rings;
 };
 
+// Ends a run still going between two slices (its time limit passed) as `stop`, as every end
+// does: its last accepted step recorded in `trace` (with the ring, `ring` as it stands).
+void descentEnd(Descent &d, DescentStop stop, const RingState &ring, DescentTrace *trace);
+
 // Runs the next slice of a run on `ring` (the caller's copy, moved in place) with the variant
 // `kernel`: at most `budget` steps, and fewer once `trace` holds `traceLimit` records. The
 // forces are those of the last evaluation (forces.energy is not used: d.energy is).

@@ -250,8 +250,9 @@ void sliceRun(Run &run, std::vector<DescentTrace> &traces)
     std::vector<size_t> running;
     for (size_t k = 0; k < run.rings; ++k) {
         if (!run.running(k)) continue;
-        if (late) run.state(k)[kind.stopAt] = kind.timeStop;
-        else running.push_back(k);
+        if (!late) running.push_back(k);
+        else if (kind.lapse) kind.lapse(run, k, traces[k]);
+        else run.state(k)[kind.stopAt] = kind.timeStop;
     }
     if (running.empty()) return;
     // Each ring's share of the slice: the slice of one thread, times the threads.

@@ -88,6 +88,9 @@ struct RunKind {
     // Whether a run of this state keeps a trace: 0 none, 1 its records, 2 the records and the
     // ring after each. Null: never.
     int (*traced)(const double *state);
+    // Ends ring k, still running when its time limit passed, as a run of the steps it made
+    // (its last step recorded in `trace`). Null: its stop becomes timeStop, nothing else.
+    void (*lapse)(Run &run, size_t k, DescentTrace &trace);
 };
 extern const RunKind RELAX_KIND, BALANCE_KIND;
 

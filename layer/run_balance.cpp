@@ -102,6 +102,6 @@ const RunKind BALANCE_KIND = {"ringmech.balance", ringmech_layer_balance_OPTION_
                               ringmech_layer_balance_CHOICE_ROWS, ringmech_layer_balance_FIELD_NAMES, REPORT,
                               sizeof REPORT / sizeof REPORT[0], STATE_DOUBLES, LAYER_AT(stop), LAYER_AT(done),
                               ENERGY, BALANCE_STOPS, stopName, BALANCE_TIME, BALANCE_ERROR, 256.0,
-                              16.0, 8192.0, start, fail, resumable, slice, nullptr};
+                              16.0, 8192.0, start, fail, resumable, slice, nullptr, nullptr};
 
 }  // namespace layer

@@ -87,6 +87,13 @@ int traced(const double *state)
 
 const char *stopName(int stop) { return descentStopName(static_cast<DescentStop>(stop)); }
 
+void lapse(Run &run, size_t k, DescentTrace &trace)
+{
+    Descent d = descentOf(run.state(k));
+    descentEnd(d, DESCENT_TIME, runRing(run, k), &trace);
+    memcpy(run.state(k), &d, sizeof d);
+}
+
 }  // namespace
 
 // A slice: 65536 ring-steps per thread, at least 1024 per ring, at most 4194304 per thread.
@@ -94,6 +101,6 @@ const RunKind RELAX_KIND = {
     "ringmech.relax", ringmech_layer_relax_OPTION_ROWS, ringmech_layer_relax_CHOICE_ROWS,
     ringmech_layer_relax_FIELD_NAMES, REPORT, sizeof REPORT / sizeof REPORT[0], DESCENT_DOUBLES, LAYER_AT(stop),
     LAYER_AT(done), LAYER_AT(energy), DESCENT_STOPS, stopName, DESCENT_TIME, DESCENT_ERROR, 65536.0, 1024.0,
-    4194304.0, start, fail, resumable, slice, traced};
+    4194304.0, start, fail, resumable, slice, traced, lapse};
 
 }  // namespace layer

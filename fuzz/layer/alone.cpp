@@ -3,6 +3,7 @@
 
 #include "arrays.h"
 #include "entry.h"
+#include "expect.h"
 #include "oracle.h"
 #include "query.h"
 #include "rings.h"
@@ -76,9 +77,9 @@ std::vector<Array> aloneArguments(const std::vector<Array> &args, std::size_t k,
 Alone relaxAlone(const std::vector<Array> &args)
 {
     const std::vector<Array> r = callEntry(args);
-    const mxArray *failure = r[3].get();
+    const mxArray *failure = refusalOf(r);
     Alone a;
-    a.refused = !emptyDouble(failure);
+    a.refused = failure != nullptr;
     expect(a.refused == !validCall(args), a.refused ? "a ring alone was refused, though valid: " + textOf(fieldOf(failure, "message"))
                                                     : std::string("a ring alone was accepted, though not valid"));
     if (a.refused) {

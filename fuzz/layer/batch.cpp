@@ -6,6 +6,7 @@
 #include "alone.h"
 #include "entry.h"
 #include "expect.h"
+#include "model.h"
 #include "options.h"
 #include "oracle.h"
 #include "query.h"
@@ -18,24 +19,28 @@ namespace {
 const char *const FORCE_NAMES[] = {"fax", "fay", "fbx", "fby"};
 const char *const REPORT_ROWS[] = {"steps", "accepted", "energy", "maxForce", "stepLength", "halvings"};
 
-// What a batch's end must look like: no info, the report of every ring in columns, the rings
-// as a ring set like the one given or as a struct of four 80 x n matrices.
+// What a batch's end must look like: no info, the report of every ring in columns (and, but
+// for a ring set, which coordinates given were rows), the rings as a ring set like the one
+// given or as a struct of four 80 x n matrices.
 void expectBatchShapes(const Followed &f, const mxArray *given, std::size_t n, bool traced, bool rings)
 {
-    expect(emptyDouble(f.info()) && emptyDouble(f.results[3].get()), "a batch ended with an info or a failure");
+    expect(emptyDouble(f.info()), "a batch ended with an info");
     expectStruct(f.run(), {"report"}, "a batch's end");
     const mxArray *report = fieldOf(f.run(), "report");
+    std::size_t count = 0;
+    const bool set = ringForm(given, count) == FORM_SET;
     std::vector<std::string> names = singleReportFields(false);
     names.insert(names.end(), BATCH_REPORT_EXTRA.begin(), BATCH_REPORT_EXTRA.end());
+    if (!set) names.push_back("rows");
     if (traced) names.push_back("trace");
     expectStruct(report, names, "the batch's report");
+    if (!set) expectRows(report, given);
     for (const char *name : REPORT_ROWS) expect(realMatrix(fieldOf(report, name), 1, n), std::string("report.") + name + " is not 1 x rings");
     for (const char *name : {"converged", "stop", "failed"}) expect(realMatrix(fieldOf(report, name), 1, n), std::string("report.") + name + " is not 1 x rings");
     expectStruct(fieldOf(report, "forces"), {FORCE_NAMES, FORCE_NAMES + 4}, "report.forces");
     for (const char *name : FORCE_NAMES) expect(realMatrix(fieldOf(fieldOf(report, "forces"), name), RING_NODES, n), "report.forces is not 80 x rings");
     expect(textRow(fieldOf(report, "stopNames")), "report.stopNames is not text");
-    std::size_t count = 0;
-    if (ringForm(given, count) == FORM_SET) {
+    if (set) {
         expectRingLike(f.ring(), given, nullptr, "the relaxed ring set");
     } else {
         expectStruct(f.ring(), {RING_FIELDS, RING_FIELDS + 4}, "the batch's rings");
@@ -65,24 +70,26 @@ Values traceRows(const mxArray *trace, const std::string &name, double ring)
     return rows;
 }
 
-// Ring k's report, rings and trace against its run alone.
+// Ring k's report, rings and trace against its run alone, bit for bit, but any two NaNs
+// count as equal: a variant's lanes, which a batch may run in, may hand on another NaN than
+// one ring's run does (the compiler may order a commutative operation's operands either way).
 void expectAsAlone(const Followed &f, std::size_t k, const Alone &a, const std::string &what)
 {
     const mxArray *report = fieldOf(f.run(), "report"), *info = a.info.get();
     for (const char *name : REPORT_ROWS)
-        expect(identical(mxGetPr(fieldOf(report, name))[k], valueOf(fieldOf(info, name))), what + ": report." + name + " differs from its run alone");
+        expect(ringtest::sameBits(mxGetPr(fieldOf(report, name))[k], valueOf(fieldOf(info, name))), what + ": report." + name + " differs from its run alone");
     expect(mxGetPr(fieldOf(report, "converged"))[k] == (mxIsLogicalScalarTrue(fieldOf(info, "converged")) ? 1.0 : 0.0),
            what + ": report.converged differs from its run alone");
     for (int c = 0; c < 4; ++c) {
-        expect(identical(columnOf(fieldOf(fieldOf(report, "forces"), FORCE_NAMES[c]), k, RING_NODES),
+        expect(ringtest::sameBits(columnOf(fieldOf(fieldOf(report, "forces"), FORCE_NAMES[c]), k, RING_NODES),
                          valuesOf(fieldOf(fieldOf(info, "forces"), FORCE_NAMES[c]))),
                what + ": its forces differ from its run alone");
-        expect(identical(columnOf(fieldOf(f.ring(), RING_FIELDS[c]), k, RING_NODES), valuesOf(fieldOf(a.ring.get(), RING_FIELDS[c]))),
+        expect(ringtest::sameBits(columnOf(fieldOf(f.ring(), RING_FIELDS[c]), k, RING_NODES), valuesOf(fieldOf(a.ring.get(), RING_FIELDS[c]))),
                what + ": its ring differs from its run alone");
     }
     if (!f.trace) return;
     for (const std::string &name : fieldNames(a.trace.get()))
-        expect(identical(traceRows(f.trace.get(), name, k + 1.0), valuesOf(fieldOf(a.trace.get(), name))),
+        expect(ringtest::sameBits(traceRows(f.trace.get(), name, k + 1.0), valuesOf(fieldOf(a.trace.get(), name))),
                what + ": its trace's " + name + " differs from its run alone");
 }
 
@@ -122,17 +129,31 @@ std::string stopOf(const mxArray *report, std::size_t k)
 
 }  // namespace
 
+void expectRows(const mxArray *report, const mxArray *given)
+{
+    Values rows;
+    for (std::size_t k = 0; k < mxGetNumberOfElements(given); ++k)
+        for (const char *c : RING_FIELDS) {
+            const mxArray *v = mxGetField(given, k, c);
+            rows.push_back(v && mxGetM(v) == 1 ? 1.0 : 0.0);
+        }
+    expectValues(fieldOf(report, "rows"), 4, mxGetNumberOfElements(given), rows, "report.rows");
+}
+
 Followed checkBatch(const std::vector<Array> &args, const std::vector<Array> &results)
 {
     std::size_t n = 0;
     bool batch = false;
     relaxPair(args[0].get(), args[1].get(), n, batch);
-    const mxArray *threads = optionValue(args, "Threads"), *recordRings = optionValue(args, "RecordRings");
-    const Followed f = followRun(results, args[0], n, threads ? valueOf(threads) : 1.0);
+    const mxArray *recordRings = optionValue(args, "RecordRings");
+    const Followed f = followRun(results, args[0], n, relaxOptions(args));
     const bool traced = optionValue(args, "RecordEvery") && n > 0;
     expectBatchShapes(f, args[0].get(), n, traced, recordRings && mxGetScalar(recordRings) != 0.0);
     const mxArray *report = fieldOf(f.run(), "report");
     std::size_t failed = 0;
+    double steps = 0.0;
+    for (double s : valuesOf(fieldOf(report, "steps"))) steps += s;
+    expect(f.progressSteps <= steps, "a slice's progress counted more steps than the batch made");
     for (std::size_t k = 0; k < n; ++k) {
         bool sameMessage = true;
         const Alone a = relaxAlone(aloneArguments(args, k, n, &sameMessage));

@@ -13,6 +13,9 @@ namespace fuzz {
 
 // An accepted first call of a batch (its results), followed to its end and checked.
 Followed checkBatch(const std::vector<Array> &args, const std::vector<Array> &results);
+// A batch's report.rows (but for a ring set): 4 per element of the rings given, 1 where that
+// coordinate is a row, 0 where it is not or is left out.
+void expectRows(const mxArray *report, const mxArray *given);
 
 }  // namespace fuzz
 

@@ -59,6 +59,7 @@ void bound(const std::vector<Array> &args)
             const bool endless = x == INF && (values == 1 ? all : j < n && rejects[j]);
             if (sameName(name, "Steps") && x > MAX_STEPS && !endless) x = MAX_STEPS;
             if (sameName(name, "Halvings") && x > MAX_HALVINGS) x = MAX_HALVINGS;
+            if (sameName(name, "TimeLimit") && x > 0.0 && x < LONG_TIME) x = 0.0;
         }
     }
 }

@@ -1,6 +1,7 @@
 // The accepted results of the entries but relax (checks.h).
 #include "checks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -167,6 +168,25 @@ void checkInspect(const std::vector<Array> &args, const mxArray *s)
            "state.smallestCell differs from the model's cells");
     expect(identical(valuesOf(fieldOf(s, "shortestBEdge")), {b + 1.0, r[1][b], m.coef[11][b]}),
            "state.shortestBEdge differs from the model's B-edges");
+}
+
+// The variants as text: chosen and widest one of them each, available every lane variant
+// this CPU runs (not the reference), narrowest first, comma-separated; chosen never wider
+// than widest, and both the model's.
+void checkVariant(const mxArray *v)
+{
+    expectStruct(v, entry().fields, "the variant");
+    for (const std::string &name : entry().fields) expect(textRow(fieldOf(v, name)), "v." + name + " is not a char row");
+    std::vector<std::string> listed(1), runs;
+    for (char c : textOf(fieldOf(v, "available"))) c == ',' ? listed.push_back("") : listed.back().push_back(c);
+    for (int k = RING_KERNEL_REFERENCE + 1; k < RING_KERNEL_COUNT; ++k)
+        if (ringKernelAvailable(static_cast<RingKernel>(k))) runs.push_back(ringKernelName(static_cast<RingKernel>(k)));
+    expect(listed == runs, "v.available is not every variant the model runs here: " + textOf(fieldOf(v, "available")));
+    const std::string chosen = textOf(fieldOf(v, "chosen")), widest = textOf(fieldOf(v, "widest"));
+    expect(chosen == ringKernelName(ringKernelChosen()) && widest == ringKernelName(ringKernelWidest()),
+           "v.chosen or v.widest is not the model's: " + chosen + ", " + widest);
+    const auto at = [&](const std::string &name) { return std::find(runs.begin(), runs.end(), name) - runs.begin(); };
+    expect(at(widest) < static_cast<long>(runs.size()) && at(chosen) <= at(widest), "v.chosen is not at most v.widest");
 }
 
 }  // namespace fuzz

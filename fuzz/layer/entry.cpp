@@ -28,6 +28,7 @@ const std::vector<EntryInfo> &entries()
         FUZZ_ENTRY_ROW(RELAX, ringmech_layer_relax, "ringmech.relax", 6),
         FUZZ_ENTRY_ROW(MEASURE, ringmech_layer_measure, "ringmech.measure", 1),
         FUZZ_ENTRY_ROW(INSPECT, ringmech_layer_inspect, "ringmech.inspect", 2),
+        FUZZ_ENTRY_ROW(VARIANT, ringmech_layer_variant, "ringmech.variant", 0),
     };
     return all;
 }

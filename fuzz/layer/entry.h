@@ -13,7 +13,7 @@ namespace fuzz {
 
 extern const char *const FUZZ_ENTRY;  // defined by each target's main file
 
-enum EntryId { SETUP, COEFFICIENTS, FORCES, RELAX, MEASURE, INSPECT };
+enum EntryId { SETUP, COEFFICIENTS, FORCES, RELAX, MEASURE, INSPECT, VARIANT };
 
 struct EntryInfo {
     EntryId id;

@@ -38,6 +38,13 @@ void expectRefusal(const mxArray *f)
     expect(textRow(fieldOf(f, "identifier")) && known, "unknown refusal identifier " + id);
 }
 
+const mxArray *refusalOf(const std::vector<Array> &results)
+{
+    const mxArray *last = results.back().get();
+    if (isEntry(RELAX)) return oneStruct(last) && hasFields(last, {"identifier"}) ? last : nullptr;
+    return emptyDouble(last) ? nullptr : last;
+}
+
 void expectRingLike(const mxArray *got, const mxArray *input, const Values *coordinates, const std::string &what)
 {
     expectStruct(got, fieldNames(input), what);

@@ -18,6 +18,9 @@ void expectValues(const mxArray *a, std::size_t rows, std::size_t columns, const
                   const std::string &what);
 // A refusal: a 1x1 struct of a message "<function>: ..." and one of the entry's identifiers.
 void expectRefusal(const mxArray *f);
+// The refusal among a call's results, or null: the last result unless it is [], but for
+// ringmech_layer_relax, whose last result `run` is a refusal only when it holds an identifier.
+const mxArray *refusalOf(const std::vector<Array> &results);
 // A ring as the entries return one: the input ring's fields in their order, the coordinates
 // shaped as given and holding `coordinates` (when given), every other field as it was.
 void expectRingLike(const mxArray *got, const mxArray *input, const Values *coordinates, const std::string &what);

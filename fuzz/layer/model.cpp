@@ -40,7 +40,8 @@ RelaxOptions relaxOptions(const std::vector<Array> &args)
     };
     return {given("StepLength", 0.0), given("Steps", 0.0),       given("Energy", INF),
             given("Halvings", 0.0),   given("ForceTolerance", QNAN), given("CheckEvery", 100.0),
-            given("RecordEvery", 0.0), given("RecordRings", 0.0) != 0.0};
+            given("RecordEvery", 0.0), given("RecordRings", 0.0) != 0.0,
+            given("Threads", 1.0),    given("Progress", 0.0),      given("TimeLimit", INF)};
 }
 
 namespace {

@@ -21,10 +21,12 @@ struct ModelInput {
 };
 ModelInput modelInput(const mxArray *ring, const mxArray *coef, std::size_t column = 0);
 
-// A relaxation's options, as ringmech.relax's help gives them, from a call of one ring.
+// A relaxation's options, as ringmech.relax's help gives them, from a call of one ring (of
+// a batch, the first value of a value per ring); those of the whole run last.
 struct RelaxOptions {
     double stepLength, steps, energy, halvings, tolerance, checkEvery, recordEvery;
     bool rings;
+    double threads, progress, timeLimit;
 };
 RelaxOptions relaxOptions(const std::vector<Array> &args);
 

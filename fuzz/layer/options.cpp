@@ -51,7 +51,8 @@ Array validValue(Input &in, const std::string &o)
     if (o == "CheckEvery") return pick({7, 1, 3, 100});
     if (o == "RecordEvery") return pick({3, 1, 10, 100});
     if (o == "Threads") return pick({1, 2, 3, 4});
-    if (o == "RecordRings") return b % 4 < 2 ? Array::logical(b % 4 == 0) : Array::scalar(b % 4 == 2 ? 1.0 : 0.0);
+    if (o == "TimeLimit") return pick({0.0, INF, 3600.0, -0.0, 0.25, 1e300});
+    if (o == "RecordRings" || o == "Progress") return b % 4 < 2 ? Array::logical(b % 4 == 0) : Array::scalar(b % 4 == 2 ? 1.0 : 0.0);
     if (o == "ProfileAmp") return rows({{1.5, 0, 0}, {1.5, -0.75, 2.0}, {0, 0, 0}});
     if (o == "ProfileWidth") return rows({{0.9, 1.7, 0.6}, {1, 1, 1}, {0, -1, 1e-300}});
     if (o == "Uniform") return rows({{0.25, -3.0, 1e-3, 42.0}, {0, 0, 0, 0}});

@@ -41,6 +41,8 @@ const OptionRule &ruleOf(const std::string &name)
         {"RecordEvery", 1, positiveCount, false, false, false, nullptr},
         {"RecordRings", 1, nullptr, false, false, true, "RecordEvery"},
         {"Threads", 1, positiveCount, false, false, false, nullptr},
+        {"Progress", 1, nullptr, false, false, true, nullptr},
+        {"TimeLimit", 1, nonnegative, false, false, false, nullptr},
         {"ProfileAmp", 3, nullptr, false, false, false, nullptr},
         {"ProfileWidth", 3, nullptr, false, false, false, nullptr},
         {"Uniform", 4, nullptr, false, false, false, nullptr},
@@ -100,11 +102,30 @@ bool recordable(const std::vector<Array> &args)
     return true;
 }
 
+// A radius limit (aRadiusMax, bRadiusMax) holds radii: each value positive, Inf for none.
+bool limitValues(const mxArray *v, int c)
+{
+    if (!radiusLimit(c)) return true;
+    for (double x : valuesOf(v))
+        if (!(x > 0.0)) return false;
+    return true;
+}
+
 bool validCoefficient(const mxArray *v, int c, std::size_t rings)
 {
     const std::size_t want = COEFFICIENT_ELEMENTS[c], n = v ? mxGetNumberOfElements(v) : 0;
     if (!realDouble(v)) return false;
-    return ((n == want || (n == 1 && want == RING_NODES)) && (n == 1 || vectorShape(v))) || holdsColumnPerRing(v, c, rings);
+    const bool shape = ((n == want || (n == 1 && want == RING_NODES)) && (n == 1 || vectorShape(v))) ||
+                       holdsColumnPerRing(v, c, rings);
+    return shape && limitValues(v, c);
+}
+
+// The radii of ringmech.setup: real double scalars, finite and positive, contour B inside A.
+bool validRadii(const std::vector<Array> &args)
+{
+    if (args.size() < 2 || !realScalar(args[0].get()) || !realScalar(args[1].get())) return false;
+    const double a = valueOf(args[0].get()), b = valueOf(args[1].get());
+    return positiveFinite(a) && positiveFinite(b) && b < a;
 }
 
 bool validRingSet(const mxArray *s, std::size_t columns)
@@ -213,8 +234,7 @@ bool validCall(const std::vector<Array> &args)
 {
     const std::size_t n = args.size();
     switch (entry().id) {
-    case SETUP:
-        return n >= 2 && realScalar(args[0].get()) && realScalar(args[1].get()) && validOptions(args, 2, 0);
+    case SETUP: return validRadii(args) && validOptions(args, 2, 0);
     case COEFFICIENTS:
         return (n == 1 && validCoefficientStruct(args[0].get())) || coefficientPairs(args);
     case FORCES: return n == 2 && validRing(args[0].get()) && validCoefficientStruct(args[1].get());
@@ -222,6 +242,7 @@ bool validCall(const std::vector<Array> &args)
     case INSPECT:
         return n >= 2 && validRing(args[0].get()) && validCoefficientStruct(args[1].get()) && validOptions(args, 2, 0);
     case RELAX: return validRelax(args);
+    case VARIANT: return n == 0;
     }
     return false;
 }

@@ -14,8 +14,8 @@ namespace fuzz {
 // A 1x1 struct whose ax, ay, bx, by are real double vectors of 80 elements.
 bool validRing(const mxArray *s);
 // A struct of exactly the 18 coefficients, each a real double of its size (a scalar for an
-// 80-element one); with `rings` > 1, a value may instead be a matrix of its size's rows and
-// one column per ring.
+// 80-element one), the radius limits' every value positive (Inf: no limit); with `rings` > 1,
+// a value may instead be a matrix of its size's rows and one column per ring.
 bool validCoefficientStruct(const mxArray *s, std::size_t rings = 1);
 // Whether coefficient c's value holds a column per ring (of `rings`) rather than one value.
 bool holdsColumnPerRing(const mxArray *v, int c, std::size_t rings);

@@ -2,6 +2,7 @@
 #include "rings.h"
 
 #include "arrays.h"
+#include "layer_tables.h"
 #include "query.h"
 
 namespace fuzz {
@@ -18,6 +19,13 @@ std::size_t packedCount()
     std::size_t n = 0;
     for (std::size_t c : COEFFICIENT_ELEMENTS) n += c;
     return n;
+}
+
+bool radiusLimit(int c)
+{
+#define FUZZ_IS_LIMIT(name) || COEFFICIENT_NAMES[c] == #name
+    return false RING_COEFFICIENT_LIMITS(FUZZ_IS_LIMIT);
+#undef FUZZ_IS_LIMIT
 }
 
 const std::vector<Values> &defaults(unsigned seed)
@@ -198,16 +206,17 @@ Array makePerRingSet(Input &in, const std::vector<Values> &d, std::size_t rings)
     for (int c = 0; c < RING_COEFFICIENT_COUNT; ++c) fields.push_back({COEFFICIENT_NAMES[c], Array::row(d[4 + c])});
     const unsigned changes = 1 + in.byte() % 4;
     for (unsigned k = 0; k < changes; ++k) {
-        const unsigned c = in.byte() % RING_COEFFICIENT_COUNT, form = in.byte() % 4;
+        const unsigned c = in.byte() % RING_COEFFICIENT_COUNT, form = in.byte() % 8;
         const std::size_t elements = COEFFICIENT_ELEMENTS[c];
         Values columns;
         for (std::size_t j = 0; j < rings + 1; ++j) {
             const Values &v = defaults(in.byte())[4 + c];
             columns.insert(columns.end(), v.begin(), v.end());
         }
-        if (form < 2) fields[c].second = Array::matrix(elements, rings, columns);
+        if (form < 2 || form > 3) fields[c].second = Array::matrix(elements, rings, columns);
         if (form == 2) fields[c].second = Array::matrix(elements, rings + 1, columns);
         if (form == 3) fields[c].second = Array::matrix(rings, elements, columns);
+        if (form > 3) editSpecial(in, fields[c].second);
     }
     return Array::structure(fields);
 }

@@ -17,6 +17,8 @@ extern const std::vector<std::string> COEFFICIENT_NAMES;
 extern const std::size_t COEFFICIENT_ELEMENTS[RING_COEFFICIENT_COUNT];
 // The elements of one set, every coefficient's after the other's.
 std::size_t packedCount();
+// Whether coefficient c is a radius limit (RING_COEFFICIENT_LIMITS): its values radii.
+bool radiusLimit(int c);
 
 // The default values of generated argument set `seed` (of four): ax, ay, bx, by, then the 18
 // coefficients.
@@ -43,7 +45,8 @@ Array makeSets(Input &in, const std::vector<Values> &d);
 // most one coordinate given a NaN, other columns or rows, or special values.
 Array makeRingSet(Input &in);
 // The set of seed d with up to four coefficients holding a column per ring, for `rings`
-// rings: mostly right, else one column too many or the matrix turned.
+// rings: right, some of them with elements edited, or one column too many, or the matrix
+// turned.
 Array makePerRingSet(Input &in, const std::vector<Values> &d, std::size_t rings);
 
 }  // namespace fuzz

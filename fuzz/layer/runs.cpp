@@ -1,13 +1,16 @@
 // Runs to hand back (runs.h).
 #include "runs.h"
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 #include "arrays.h"
 #include "batch.h"
 #include "bytes.h"
 #include "entry.h"
 #include "expect.h"
+#include "model.h"
 #include "oracle.h"
 #include "query.h"
 #include "rings.h"
@@ -63,7 +66,7 @@ std::vector<Array> ringArrayRun()
 
 // A ring set of 64 under one set whose aTension, enclCoef and enclRest hold a column per
 // ring, every step recorded with its ring: a slice records 64 steps per ring, so the rings
-// (40 to 229 steps) go on over several slices, on three threads.
+// (40 to 229 steps) go on over several slices, on three threads, with 'Progress' on.
 std::vector<Array> ringSetRun()
 {
     const std::size_t n = 64;
@@ -84,7 +87,8 @@ std::vector<Array> ringSetRun()
     for (int c = 0; c < 4; ++c) rings.push_back({RING_FIELDS[c], Array::matrix(RING_NODES, n, columns[c])});
     return withOptions({Array::structure(rings), Array::structure(set)},
                        {{"StepLength", Array::scalar(1e-3)}, {"Steps", Array::row(steps)}, {"RecordEvery", Array::scalar(1)},
-                        {"RecordRings", Array::logical(true)}, {"Threads", Array::scalar(3)}});
+                        {"RecordRings", Array::logical(true)}, {"Threads", Array::scalar(3)},
+                        {"Progress", Array::logical(true)}});
 }
 
 // One ring under 40 sets (the third with a short aTension, failing alone), every fifth step
@@ -106,16 +110,39 @@ std::vector<Array> setArrayRun()
                         {"RecordEvery", Array::scalar(5)}});
 }
 
-MadeRun makeRun(const std::vector<Array> &args, double threads)
+// The time limit of timedRun, and how long after its first call began its run is handed back.
+const double TIMED_LIMIT = 0.2, TIMED_WAIT = 0.25;
+
+// One ring that never stops (every coefficient 0 but the pressure on the enclosed area, no
+// radius limits), every 7th step recorded, for longer than a slice (65536 steps for one
+// ring): handed back once its time limit has passed, it ends there, 'time'.
+std::vector<Array> timedRun()
+{
+    Fields set;
+    for (int c = 0; c < RING_COEFFICIENT_COUNT; ++c) {
+        Values v(COEFFICIENT_ELEMENTS[c], radiusLimit(c) ? INF : 0.0);
+        if (COEFFICIENT_NAMES[c] == "enclCoef") v[1] = 1e-6;
+        set.push_back({COEFFICIENT_NAMES[c], Array::row(v)});
+    }
+    return withOptions({ringStruct(defaults(2)), Array::structure(set)},
+                       {{"StepLength", Array::scalar(1e-3)}, {"Steps", Array::scalar(100000)},
+                        {"RecordEvery", Array::scalar(7)}, {"TimeLimit", Array::scalar(TIMED_LIMIT)}});
+}
+
+// A made run, followed from its first call (its first slice's run handed back `wait` seconds
+// after that call began).
+MadeRun makeRun(const std::vector<Array> &args, double wait = 0.0)
 {
     std::size_t n = 0;
     bool batch = false;
     expect(relaxPair(args[0].get(), args[1].get(), n, batch) && validCall(args), "a made run is not a valid call");
+    const auto began = std::chrono::steady_clock::now();
     const std::vector<Array> first = callEntry(args);
-    expect(emptyDouble(first[3].get()), "a made run was refused: " + textOf(fieldOf(first[3].get(), "message")));
+    if (const mxArray *refusal = refusalOf(first)) fail("a made run was refused: " + textOf(fieldOf(refusal, "message")));
+    std::this_thread::sleep_until(began + std::chrono::duration<double>(wait));
     const Followed f = batch ? checkBatch(args, first) : checkSingle(args, first);
     expect(!f.runs.empty(), "a made run ended in its first slice");
-    return {args, f.runs, f.results, batch ? n : 1, threads};
+    return {args, f.runs, f.results, batch ? n : 1};
 }
 
 const MadeRun *lastMade = nullptr;
@@ -124,8 +151,8 @@ const MadeRun *lastMade = nullptr;
 
 const std::vector<MadeRun> &madeRuns()
 {
-    static const std::vector<MadeRun> runs = {makeRun(oneRingRun(), 1.0), makeRun(ringArrayRun(), 1.0),
-                                              makeRun(ringSetRun(), 3.0), makeRun(setArrayRun(), 1.0)};
+    static const std::vector<MadeRun> runs = {makeRun(oneRingRun()), makeRun(ringArrayRun()), makeRun(ringSetRun()),
+                                              makeRun(setArrayRun()), makeRun(timedRun(), TIMED_WAIT)};
     return runs;
 }
 
@@ -217,6 +244,15 @@ std::string changedFields(const mxArray *run)
     return best;
 }
 
+// The bytes of a batch's end but its report's rows.
+Bytes withoutRows(const std::vector<Array> &results)
+{
+    Bytes b = bytesOf({results[0], results[1]});
+    const Bytes report = bytesOf(elementOf(fieldOf(results[2].get(), "report"), 0, "rows").get());
+    b.insert(b.end(), report.begin(), report.end());
+    return b;
+}
+
 }  // namespace
 
 Array makeRunArgument(Input &in)
@@ -252,12 +288,11 @@ void checkResumed(const std::vector<Array> &args, const std::vector<Array> &resu
 {
     const MadeRun *m = madeOf(args[0].get());
     const bool fits = m && ringsFit(args[1].get(), *m);
-    const mxArray *failure = results[3].get();
-    if (!emptyDouble(failure)) {
+    if (const mxArray *failure = refusalOf(results)) {
         expect(!fits, "the run a slice returned was refused, with its rings: " + textOf(fieldOf(failure, "message")));
         expectRefusal(failure);
         expect(textOf(fieldOf(failure, "identifier")) == "ringmech:badRun", "a run handed back was refused, but not as badRun");
-        for (int k = 0; k < 3; ++k) expect(emptyDouble(results[k].get()), "a refused run with a result not empty");
+        for (int k = 0; k < 2; ++k) expect(emptyDouble(results[k].get()), "a refused run with a result not empty");
         return;
     }
     expect(m, "a run that no slice returned was accepted (changed: " + changedFields(args[0].get()) + ")");
@@ -265,21 +300,23 @@ void checkResumed(const std::vector<Array> &args, const std::vector<Array> &resu
     expect(fits, "a run was accepted with rings of another form or count than its first call's: form " +
                      std::to_string(ringForm(args[1].get(), count)) + " of " + std::to_string(count) + ", not " +
                      std::to_string(ringForm(m->args[0].get(), given)) + " of " + std::to_string(given));
-    const Followed f = followRun(results, args[1], m->rings, m->threads);
+    const Followed f = followRun(results, args[1], m->rings, relaxOptions(m->args));
     if (bytesOf(args[1].get()) == bytesOf(m->args[0].get())) {
         expect(bytesOf(f.results) == bytesOf(m->end), "going on with a slice's run gave other results than the run made whole");
         return;
     }
     // Other rings of the same form and count: the end's values. Only the ring of a run of one
-    // ring and a ring set are built like the rings given; a batch's other rings are not read.
+    // ring and a ring set are built like the rings given; of a batch's other rings only the
+    // shapes of the coordinates are read (report.rows).
     if (m->rings > 1 && ringForm(args[1].get(), count) != FORM_SET) {
-        expect(bytesOf(f.results) == bytesOf(m->end), "a run handed back with other rings ended otherwise");
+        expectRows(fieldOf(f.run(), "report"), args[1].get());
+        expect(withoutRows(f.results) == withoutRows(m->end), "a run handed back with other rings ended otherwise");
         return;
     }
     Values coordinates[4];
     for (int c = 0; c < 4; ++c) coordinates[c] = coordinatesOf(m->end[0].get(), c);
     expectRingLike(f.ring(), args[1].get(), coordinates, "the rings of a run handed back with other rings");
-    for (int k = 1; k < 4; ++k)
+    for (int k = 1; k < 3; ++k)
         expect(valueBytesOf(f.results[k].get()) == valueBytesOf(m->end[k].get()), "a run handed back with other rings ended otherwise");
 }
 

@@ -1,8 +1,9 @@
 // Runs to hand back: long relaxations made once at the start (one ring over two slices; a
 // struct array of rings with a failed element; a ring set under a set with a column per
-// ring, traced, over several slices; one ring under a struct array of sets, traced), each
-// checked whole as it is made; a slice's run from them, as returned or changed; and what a
-// call handing one back must give.
+// ring, traced, with progress, over several slices; one ring under a struct array of sets,
+// traced; one ring, traced, whose time limit passes after its first slice), each checked
+// whole as it is made; a slice's run from them, as returned or changed; and what a call
+// handing one back must give.
 #ifndef RINGMECH_FUZZ_LAYER_RUNS_H
 #define RINGMECH_FUZZ_LAYER_RUNS_H
 
@@ -18,7 +19,6 @@ struct MadeRun {
     std::vector<Array> runs;     // the run each unfinished slice returned
     std::vector<Array> end;      // the last slice's results
     std::size_t rings;           // 1 for one ring
-    double threads;
 };
 // Made on the first call (by the relax target only).
 const std::vector<MadeRun> &madeRuns();

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "bytes.h"
 #include "entry.h"
 #include "expect.h"
 #include "model.h"
@@ -22,7 +23,7 @@ std::vector<std::string> singleReportFields(bool traced)
 
 namespace {
 
-const char *const STOPS[] = {"steps", "tolerance", "rejected", "stationary", "nonfinite"};
+const char *const STOPS[] = {"steps", "tolerance", "rejected", "stationary", "nonfinite", "time"};
 
 double scalar(const mxArray *info, const char *name)
 {
@@ -45,6 +46,7 @@ void expectStop(const mxArray *info, const RelaxOptions &o)
     expect(known, "info.stop is " + stop);
     expect(mxIsLogicalScalarTrue(converged) == (stop == "tolerance"), "info.converged disagrees with info.stop");
     expect(!std::isnan(o.tolerance) || stop != "tolerance", "a run without a tolerance stopped at one");
+    expect(o.timeLimit < INF || stop != "time", "a run without a time limit stopped at one");
     if (stop == "rejected" || stop == "nonfinite") {
         expect(accepted == 0.0, "a rejected end with info.accepted 1");
         const bool broken = !std::isfinite(energy) || !(maxForce < INF);
@@ -122,18 +124,41 @@ void expectRelaxed(const Followed &f, const mxArray *given, const Relaxed &r)
     if (f.trace) expectTrace(f.trace.get(), r);
 }
 
+// A run that its time limit ended against a run of the steps it made ('Steps' the report's,
+// no time limit): the same ring, report but for the stop, and trace, bit for bit.
+void expectAsItsSteps(const std::vector<Array> &args, const Followed &f)
+{
+    std::vector<Array> again = {args[0], args[1]};
+    for (std::size_t k = 2; k + 1 < args.size(); k += 2) {
+        const std::string name = textOf(args[k].get());
+        if (sameName(name, "TimeLimit")) continue;
+        again.push_back(args[k]);
+        again.push_back(sameName(name, "Steps") ? Array::scalar(valueOf(fieldOf(f.info(), "steps"))) : args[k + 1]);
+    }
+    const Followed g = checkSingle(again, callEntry(again));
+    expect(bytesOf(f.ring()) == bytesOf(g.ring()), "the ring of a run ended by time differs from a run of its steps");
+    for (const std::string &name : singleReportFields(false))
+        expect(name == "stop" || bytesOf(fieldOf(f.info(), name)) == bytesOf(fieldOf(g.info(), name)),
+               "info." + name + " of a run ended by time differs from a run of its steps");
+    expect(!f.trace == !g.trace && (!f.trace || bytesOf(f.trace.get()) == bytesOf(g.trace.get())),
+           "the trace of a run ended by time differs from a run of its steps");
+}
+
 }  // namespace
 
 Followed checkSingle(const std::vector<Array> &args, const std::vector<Array> &results)
 {
     const RelaxOptions o = relaxOptions(args);
-    const mxArray *threads = optionValue(args, "Threads");
-    const Followed f = followRun(results, args[0], 1, threads ? valueOf(threads) : 1.0);
-    expect(emptyDouble(f.run()) && emptyDouble(f.results[3].get()), "one ring's run ended with a run or a failure");
+    const Followed f = followRun(results, args[0], 1, o);
+    expect(emptyDouble(f.run()), "one ring's run ended with a run or a refusal");
     expectRingLike(f.ring(), args[0].get(), nullptr, "the relaxed ring");
     expect((o.recordEvery > 0.0) == static_cast<bool>(f.trace), "a trace without RecordEvery, or none with it");
     checkInfo(f.info(), f.trace.get(), o, args[0].get(), f.ring());
-    expectRelaxed(f, args[0].get(), relaxByStep(args[0].get(), args[1].get(), o));
+    expect(f.progressSteps <= valueOf(fieldOf(f.info(), "steps")), "a slice's progress counted more steps than the run made");
+    if (textOf(fieldOf(f.info(), "stop")) == "time")
+        expectAsItsSteps(args, f);
+    else
+        expectRelaxed(f, args[0].get(), relaxByStep(args[0].get(), args[1].get(), o));
     return f;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model.h"
 #include "values.h"
 
 namespace fuzz {
@@ -21,21 +22,23 @@ extern const std::vector<std::string> BATCH_REPORT_EXTRA;
 // The entry's call with its own result count: a host error fails the check.
 std::vector<Array> callEntry(const std::vector<Array> &args);
 
-// A run at its end: the last call's results (ring, info, run, failure), the trace of every
-// slice joined (null without one), and the runs that went between the slices.
+// A run at its end: the last call's results (ring, info, run), the trace of every slice
+// joined (null without one), and the runs that went between the slices.
 struct Followed {
     std::vector<Array> results;
     Array trace;
     std::vector<Array> runs;
+    double progressSteps = 0.0;  // the accepted steps the last unfinished slice reported
     const mxArray *ring() const { return results[0].get(); }
     const mxArray *info() const { return results[1].get(); }
     const mxArray *run() const { return results[2].get(); }
 };
 // Follows an accepted call's results (of `rings` rings; 1 for one ring under one set) to the
-// end. Each unfinished slice must return no ring, an info of nothing or of its trace alone,
-// a run of RUN_FIELDS (its arrays shaped for `rings` rings, its threads `threads`), and no
-// refusal; the run handed back with `ringArgument` must be accepted.
-Followed followRun(std::vector<Array> results, const Array &ringArgument, std::size_t rings, double threads);
+// end. Each unfinished slice must return no ring, an info of where the run stands (progress)
+// and of its trace, and a run of RUN_FIELDS: its arrays shaped for `rings` rings, its
+// settings the threads, progress and time limit of `o` and a start the same in every slice.
+// The run handed back with `ringArgument` must be accepted.
+Followed followRun(std::vector<Array> results, const Array &ringArgument, std::size_t rings, const RelaxOptions &o);
 
 // The traces of consecutive slices as one: rows of records one after another.
 Array joinTraces(const std::vector<Array> &traces);

@@ -1,13 +1,15 @@
 // The layer's compiled entries through the stand-in host's loader: their results against the
 // model's operations on copies (a long relaxation run in slices against one call of
-// relaxRing; a batch balanced on threads in slices against the balance of each ring alone),
-// their refusals handed back as a struct, runs handed back changed, and no argument of the
-// caller's ever changed. Their exports and version reports are rows of
-// tests/plugins/entry_table_test.cpp.
+// relaxRing; one ended by its time limit against a run of its steps; a batch balanced on
+// threads in slices against the balance of each ring alone), their refusals handed back as a
+// struct, runs handed back changed, and no argument of the caller's ever changed. Their
+// exports and version reports are rows of tests/plugins/entry_table_test.cpp.
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "balance.h"
@@ -246,6 +248,41 @@ TEST(LayerEntries, GoOnFromSliceToSlice)
     EXPECT_TRUE(sameBits(r.results[1].field("energy").values()[0], energy));
     EXPECT_EQ(r.results[1].field("steps").values()[0], 150000.0);
     EXPECT_EQ(r.results[1].field("stop").textValue(), "steps");
+}
+
+// A run whose time limit passes between two slices ends there, 'time', with the report of a
+// run of the steps it made: its trace holds every 7th step and the last one, as that run's.
+TEST(LayerEntries, EndAtTheTimeLimitAsARunOfItsSteps)
+{
+    const Ring ring = regularRing(1.0, 0.8);
+    Coefficients c = zeroCoefficients();
+    c.enclCoef[1] = 1e-6;  // contour B drifts outwards and never stops
+    c.bRadiusMax[0] = c.aRadiusMax[0] = INFINITY;
+    std::vector<Array> call = {ringStruct(ring), coefficientStruct(c)};
+    for (const Array &a : options({{"StepLength", 1e-3}, {"Steps", 100000}, {"RecordEvery", 7}, {"TimeLimit", 0.2}}))
+        call.push_back(a);
+    const CallResult first = plugin("ringmech_layer_relax").call(3, call);
+    ASSERT_TRUE(first.ok && first.results[2].field("state")) << "the run goes on";
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    const CallResult end = plugin("ringmech_layer_relax").call(3, {first.results[2], call[0]});
+    ASSERT_TRUE(end.ok && !end.results[2].field("state") && !end.results[2].field("identifier")) << "the run ends";
+    const Array info = end.results[1];
+    EXPECT_EQ(info.field("stop").textValue(), "time");
+    const double steps = info.field("steps").values()[0];
+    EXPECT_EQ(steps, 65536.0) << "the steps of one slice";
+
+    call[5] = Array::scalar(steps);
+    call.resize(8);  // without the time limit
+    const CallResult want = plugin("ringmech_layer_relax").call(3, call);
+    ASSERT_TRUE(want.ok && want.results[1].field("trace")) << "a run of those steps ends in one slice";
+    const Array wanted = want.results[1].field("trace"), last = info.field("trace");
+    ASSERT_TRUE(static_cast<bool>(last));
+    for (const char *name : {"step", "energy", "maxForce", "stepLength"}) {
+        Values got = first.results[1].field("trace").field(name).values();
+        for (double x : last.field(name).values()) got.push_back(x);
+        EXPECT_PRED_FORMAT2(sameBitsVectors, got, wanted.field(name).values()) << "trace." << name;
+    }
+    EXPECT_PRED_FORMAT2(sameBitsVectors, ringFrom(end.results[0]).ax, ringFrom(want.results[0]).ax);
 }
 
 // A run handed back with any value changed, a field missing or unset, or with other rings
