@@ -144,7 +144,9 @@ mxArray *rowsOf(const mxArray *rings)
     for (int c = 0; c < 4; ++c) field[c] = mxGetFieldNumber(rings, RING_FIELDS[c]);
     for (size_t k = 0; k < n; ++k)
         for (int c = 0; c < 4; ++c) {
-            const mxArray *v = mxGetFieldByNumber(rings, k, field[c]);
+            // A ring without the field (one its checks refused): MATLAB leaves a field
+            // number of -1 undefined, so it is not asked.
+            const mxArray *v = field[c] >= 0 ? mxGetFieldByNumber(rings, k, field[c]) : nullptr;
             mxGetPr(rows)[4 * k + c] = v && mxGetM(v) == 1 ? 1.0 : 0.0;
         }
     return rows;
