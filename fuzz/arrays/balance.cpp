@@ -2,9 +2,8 @@
 #include "balance.h"
 
 #include <cmath>
-#include <memory>
 
-#include "../../layer/balance.h"
+#include "balanced.h"
 #include "bits.h"
 
 namespace fuzz {
@@ -37,20 +36,12 @@ std::string balanceMismatch(const std::vector<Values> &c, std::size_t rows, std:
 {
     // The options as the help gives them: the whole part of a step limit >= 0, else none; a
     // barrier of 1 the conservative one, any other value the specified one.
-    std::vector<Values> copies = c;
     const double limit = c[24][0];
-    layer::Balance b = layer::balanceStart(c[22][0], c[23][0], limit >= 0.0 ? std::floor(limit) : 0.0, c[25][0],
-                                           c[26][0] == 1.0 ? layer::BALANCE_CONSERVATIVE : layer::BALANCE_SPECIFIED);
-    const std::unique_ptr<layer::BalanceWork> work(new layer::BalanceWork);
-    Values f[4];
-    for (Values &v : f) v.assign(rows * columns, 0.0);  // created zero; the run writes 80
-    double energy = 0.0;
-    const RingState ring = {copies[0].data(), copies[1].data(), copies[2].data(), copies[3].data()};
-    const RingForces forces = {f[0].data(), f[1].data(), f[2].data(), f[3].data(), &energy};
-    while (b.stop == layer::BALANCE_RUNNING)
-        layer::balance(ringKernelChosen(), ring, ringtest::parametersOf(copies), forces, b, HUGE_VAL, *work);
-    const Values want[20] = {copies[0], copies[1], copies[2], copies[3], f[0], f[1], f[2], f[3],
-                             {energy}, {b.stop}, {b.done}, {b.evaluations}, {b.residual}, {b.maxForce},
+    const BalanceOptions o = {c[22][0], c[23][0], limit >= 0.0 ? std::floor(limit) : 0.0, c[25][0], c[26][0] == 1.0};
+    const Balanced r = balanceDirectly(c.data(), ringtest::parametersOf(c), o, rows * columns);
+    const layer::Balance &b = r.b;
+    const Values want[20] = {r.ring[0], r.ring[1], r.ring[2], r.ring[3], r.forces[0], r.forces[1], r.forces[2], r.forces[3],
+                             {r.energy}, {b.stop}, {b.done}, {b.evaluations}, {b.residual}, {b.maxForce},
                              {b.netForceX, b.netForceY}, {b.moved}, {b.stable}, {b.unstableModes},
                              {b.edgeKind, b.edgeIndex, b.edgeLength}, {b.cell}};
     for (int s = 0; s < 20; ++s) {
