@@ -88,20 +88,27 @@ void checkAccepted(const std::vector<Array> &args, const std::vector<Array> &res
     case MEASURE: checkMeasure(args, results[0].get()); break;
     case INSPECT: checkInspect(args, results[0].get()); break;
     case VARIANT: checkVariant(results[0].get()); break;
-    case RELAX:
+    case RELAX: case BALANCE:
         relaxPair(args[0].get(), args[1].get(), n, batch);
         if (batch) checkBatch(args, results);
-        else checkSingle(args, results);
+        else checkOne(args, results);
         break;
     }
 }
 
 }  // namespace
 
+// The made runs take seconds under the sanitizers: they are made once here, before the
+// first input and outside its time limit.
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    if (isRunEntry()) madeRuns(), otherEntrysRun();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const EntryInfo &e = entry();
-    if (isEntry(RELAX)) madeRuns();
     Input in(data, size);
     const unsigned header = in.byte();
     const int nargs = (header & 15) < 8 ? e.plain + static_cast<int>(header & 15) : static_cast<int>(in.byte() % MAX_ARGUMENTS);

@@ -1,4 +1,4 @@
-// Fuzzes one plug-in (RINGMECH_FUZZ_PLUGIN, ringmech_relax and ringmech_relax_batch included)
+// Fuzzes one plug-in (RINGMECH_FUZZ_PLUGIN, the entries over plain arrays of arrays/ included)
 // through the stand-in host's loader: argument and result counts, classes, shapes, lengths,
 // values and shared storage all come from the input. Besides crashes and sanitizer reports,
 // every call is checked against what it must do: a call is refused exactly when a count is
@@ -7,7 +7,8 @@
 // serve every ring), or a written argument shares storage with a checked one; a refused
 // call creates nothing and changes no argument; an accepted call returns what the model
 // gives when called directly on copies of the arguments, bit for bit (for the batch,
-// relaxRing on each column alone).
+// relaxRing on each column alone; for ringmech_balance, which writes nothing, the balance run
+// to its end, arrays/balance.h). A descent is kept to 64 steps, a balance to 6.
 //
 // Input, read front to back; a missing byte reads as 0, so the empty input is a valid call:
 //   header  low nibble 15: a wrong argument count follows (one byte); high nibble 15: a
@@ -36,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "arrays/balance.h"
 #include "host_calls.h"
 #include "input.h"
 #include "values.h"
@@ -50,11 +52,14 @@ namespace {
 const char *const PLUGIN = RINGMECH_STRINGIFY(RINGMECH_FUZZ_PLUGIN);
 const std::size_t MAX_ROWS = 64;
 const double MAX_STEPS = 64.0;  // a descent may run this many steps at most
+const double MAX_BALANCE_STEPS = 6.0;  // a balance, this many method steps (each costs hundreds
+                                       // of evaluations)
 
 const PluginTable &table()
 {
     std::vector<const PluginTable *> tables = allTables();
     tables.push_back(&batchRelaxTable());
+    tables.push_back(&fuzz::balanceTable());
     for (const PluginTable *t : tables)
         if (std::string(t->name) == PLUGIN) return *t;
     std::fprintf(stderr, "unknown plug-in %s\n", PLUGIN);
@@ -287,6 +292,10 @@ void checkAccepted(const PluginTable &t, const std::vector<Made> &made,
     if (r.results.size() != static_cast<std::size_t>(t.results)) fail("wrong number of results");
     if (name == "RING_FORCES" || name == "RING_RELAX") return checkInPlace(t, made, c, r);
     if (name == "RING_MEASURE" || name == "RING_SETUP") checkSetupOrMeasure(name, c, r);
+    else if (name == "ringmech_balance") {
+        const std::string differs = fuzz::balanceMismatch(c, made[0].array.rows(), made[0].array.columns(), r.results);
+        if (!differs.empty()) fail(differs);
+    }
     else if (t.batch) checkBatch(made, c, r);
     else checkHelperRelax(made, c, r);
     for (std::size_t k = 0; k < made.size(); ++k)
@@ -327,17 +336,21 @@ std::vector<std::string> refusals(const PluginTable &t, const std::vector<Made> 
     return allowed;
 }
 
-// A descent is bounded, so that one input cannot run for ever (each ring's, in a batch).
+// A descent or a balance is bounded, so that one input cannot run for ever (each ring's, in a
+// batch).
 void boundSteps(const PluginTable &t, std::vector<Made> &made)
 {
     const std::string name = t.name;
-    if (!((name == "RING_RELAX" || name == "ringmech_relax" || t.batch) && made.size() == t.slots.size() &&
-          made[23].realFullDouble()))
+    const bool balance = name == "ringmech_balance";
+    const int at = balance ? fuzz::BALANCE_STEP_LIMIT : 23;
+    if (!((name == "RING_RELAX" || name == "ringmech_relax" || t.batch || balance) && made.size() == t.slots.size() &&
+          made[at].realFullDouble()))
         return;
-    const std::size_t rings = t.batch ? made[23].array.size() : std::min<std::size_t>(made[23].array.size(), 1);
+    const double most = balance ? MAX_BALANCE_STEPS : MAX_STEPS;
+    const std::size_t rings = t.batch ? made[at].array.size() : std::min<std::size_t>(made[at].array.size(), 1);
     for (std::size_t j = 0; j < rings; ++j) {
-        double &steps = made[23].array.data()[j];
-        if (!(steps <= MAX_STEPS)) steps = std::isnan(steps) ? steps : MAX_STEPS;
+        double &steps = made[at].array.data()[j];
+        if (!(steps <= most)) steps = std::isnan(steps) ? steps : most;
     }
 }
 
@@ -374,7 +387,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const unsigned seed = in.byte();
 
     // Default arrays: the valid arguments of this seed.
-    const std::vector<Array> defaults = validArguments(t, seed + 1);
+    const std::vector<Array> defaults = t.name == fuzz::balanceTable().name ? fuzz::balanceArguments(seed + 1)
+                                                                             : validArguments(t, seed + 1);
     const Array pool = Array::matrix(1, POOL);
     std::vector<Made> made;
     for (int k = 0; k < nrhs; ++k)

@@ -49,11 +49,6 @@ Array aloneSet(const mxArray *sets, std::size_t k, std::size_t n, bool *sameMess
     return Array::structure(fields);
 }
 
-bool perRingOption(const std::string &name)
-{
-    return sameName(name, "StepLength") || sameName(name, "Steps") || sameName(name, "Energy");
-}
-
 }  // namespace
 
 std::vector<Array> aloneArguments(const std::vector<Array> &args, std::size_t k, std::size_t n, bool *sameMessage)
@@ -74,7 +69,7 @@ std::vector<Array> aloneArguments(const std::vector<Array> &args, std::size_t k,
     return alone;
 }
 
-Alone relaxAlone(const std::vector<Array> &args)
+Alone runAlone(const std::vector<Array> &args)
 {
     const std::vector<Array> r = callEntry(args);
     const mxArray *failure = refusalOf(r);
@@ -87,7 +82,7 @@ Alone relaxAlone(const std::vector<Array> &args)
         a.message = textOf(fieldOf(failure, "message"));
         return a;
     }
-    const Followed f = checkSingle(args, r);
+    const Followed f = checkOne(args, r);
     a.ring = f.results[0];
     a.info = f.results[1];
     a.trace = f.trace;

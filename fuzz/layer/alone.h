@@ -1,6 +1,6 @@
 // One ring of a batch on its own: its ring, its set (its column of a set with a column per
-// ring) and its options (its element of a value per ring), relaxed alone through the same
-// entry and followed to its end.
+// ring) and its options (its element of a value per ring), run alone through the same entry
+// and followed to its end.
 #ifndef RINGMECH_FUZZ_LAYER_ALONE_H
 #define RINGMECH_FUZZ_LAYER_ALONE_H
 
@@ -24,7 +24,7 @@ struct Alone {
     std::string identifier, message;
     Array ring, info, trace;
 };
-Alone relaxAlone(const std::vector<Array> &args);
+Alone runAlone(const std::vector<Array> &args);
 
 }  // namespace fuzz
 

@@ -1,4 +1,4 @@
-// A relaxation of many rings (batch.h).
+// A run of many rings (batch.h).
 #include "batch.h"
 
 #include <cmath>
@@ -6,6 +6,7 @@
 #include "alone.h"
 #include "entry.h"
 #include "expect.h"
+#include "fields.h"
 #include "model.h"
 #include "options.h"
 #include "oracle.h"
@@ -15,9 +16,6 @@
 namespace fuzz {
 
 namespace {
-
-const char *const FORCE_NAMES[] = {"fax", "fay", "fbx", "fby"};
-const char *const REPORT_ROWS[] = {"steps", "accepted", "energy", "maxForce", "stepLength", "halvings"};
 
 // What a batch's end must look like: no info, the report of every ring in columns (and, but
 // for a ring set, which coordinates given were rows), the rings as a ring set like the one
@@ -35,13 +33,10 @@ void expectBatchShapes(const Followed &f, const mxArray *given, std::size_t n, b
     if (traced) names.push_back("trace");
     expectStruct(report, names, "the batch's report");
     if (!set) expectRows(report, given);
-    for (const char *name : REPORT_ROWS) expect(realMatrix(fieldOf(report, name), 1, n), std::string("report.") + name + " is not 1 x rings");
-    for (const char *name : {"converged", "stop", "failed"}) expect(realMatrix(fieldOf(report, name), 1, n), std::string("report.") + name + " is not 1 x rings");
-    expectStruct(fieldOf(report, "forces"), {FORCE_NAMES, FORCE_NAMES + 4}, "report.forces");
-    for (const char *name : FORCE_NAMES) expect(realMatrix(fieldOf(fieldOf(report, "forces"), name), RING_NODES, n), "report.forces is not 80 x rings");
-    expect(textRow(fieldOf(report, "stopNames")), "report.stopNames is not text");
+    expectRowShapes(report, n);
+    expect(realMatrix(fieldOf(report, "failed"), 1, n), "report.failed is not 1 x rings");
     if (set) {
-        expectRingLike(f.ring(), given, nullptr, "the relaxed ring set");
+        expectRingLike(f.ring(), given, nullptr, "the ring set at the end");
     } else {
         expectStruct(f.ring(), {RING_FIELDS, RING_FIELDS + 4}, "the batch's rings");
         for (const char *c : RING_FIELDS) expect(realMatrix(fieldOf(f.ring(), c), RING_NODES, n), "the batch's rings are not 80 x rings");
@@ -75,18 +70,10 @@ Values traceRows(const mxArray *trace, const std::string &name, double ring)
 // one ring's run does (the compiler may order a commutative operation's operands either way).
 void expectAsAlone(const Followed &f, std::size_t k, const Alone &a, const std::string &what)
 {
-    const mxArray *report = fieldOf(f.run(), "report"), *info = a.info.get();
-    for (const char *name : REPORT_ROWS)
-        expect(ringtest::sameBits(mxGetPr(fieldOf(report, name))[k], valueOf(fieldOf(info, name))), what + ": report." + name + " differs from its run alone");
-    expect(mxGetPr(fieldOf(report, "converged"))[k] == (mxIsLogicalScalarTrue(fieldOf(info, "converged")) ? 1.0 : 0.0),
-           what + ": report.converged differs from its run alone");
-    for (int c = 0; c < 4; ++c) {
-        expect(ringtest::sameBits(columnOf(fieldOf(fieldOf(report, "forces"), FORCE_NAMES[c]), k, RING_NODES),
-                         valuesOf(fieldOf(fieldOf(info, "forces"), FORCE_NAMES[c]))),
-               what + ": its forces differ from its run alone");
+    expectRowAsAlone(fieldOf(f.run(), "report"), k, a.info.get(), what);
+    for (int c = 0; c < 4; ++c)
         expect(ringtest::sameBits(columnOf(fieldOf(f.ring(), RING_FIELDS[c]), k, RING_NODES), valuesOf(fieldOf(a.ring.get(), RING_FIELDS[c]))),
                what + ": its ring differs from its run alone");
-    }
     if (!f.trace) return;
     for (const std::string &name : fieldNames(a.trace.get()))
         expect(ringtest::sameBits(traceRows(f.trace.get(), name, k + 1.0), valuesOf(fieldOf(a.trace.get(), name))),
@@ -105,26 +92,12 @@ void expectFailedAlone(const Followed &f, std::size_t k, std::size_t failedBefor
     const std::string message = textOf(mxGetField(failures, failedBefore, "message"));
     expect(id == a.identifier, what + " failed with " + id + ", alone with " + a.identifier);
     expect(!sameMessage || message == a.message, what + " failed with \"" + message + "\", alone with \"" + a.message + "\"");
-    const auto at = [&](const char *name) { return mxGetPr(fieldOf(report, name))[k]; };
-    expect(at("steps") == 0.0 && at("accepted") == 0.0 && at("halvings") == 0.0 && at("converged") == 0.0 &&
-               std::isnan(at("energy")) && std::isnan(at("maxForce")) && std::isnan(at("stepLength")),
-           what + " failed with a report of a run");
+    expectRowFailed(report, k, what);
     std::size_t count = 0;
     for (int c = 0; c < 4 && ringForm(given, count) == FORM_SET; ++c)
         expect(identical(columnOf(fieldOf(f.ring(), RING_FIELDS[c]), k, RING_NODES), columnOf(fieldOf(given, RING_FIELDS[c]), k, RING_NODES)),
                what + " failed, and its ring is not the one given");
     if (f.trace) expect(traceRows(f.trace.get(), "step", k + 1.0).empty(), what + " failed, yet has trace rows");
-}
-
-// The name report.stop gives ring k.
-std::string stopOf(const mxArray *report, std::size_t k)
-{
-    const std::string names = textOf(fieldOf(report, "stopNames"));
-    const double s = mxGetPr(fieldOf(report, "stop"))[k];
-    std::vector<std::string> list(1);
-    for (char c : names) c == ',' ? list.push_back("") : list.back().push_back(c);
-    expect(whole(s) && s >= 1.0 && s <= list.size(), "report.stop is not a number of a name in stopNames");
-    return list[static_cast<std::size_t>(s) - 1];
 }
 
 }  // namespace
@@ -146,7 +119,7 @@ Followed checkBatch(const std::vector<Array> &args, const std::vector<Array> &re
     bool batch = false;
     relaxPair(args[0].get(), args[1].get(), n, batch);
     const mxArray *recordRings = optionValue(args, "RecordRings");
-    const Followed f = followRun(results, args[0], n, relaxOptions(args));
+    const Followed f = followRun(results, args[0], n, runSettings(args));
     const bool traced = optionValue(args, "RecordEvery") && n > 0;
     expectBatchShapes(f, args[0].get(), n, traced, recordRings && mxGetScalar(recordRings) != 0.0);
     const mxArray *report = fieldOf(f.run(), "report");
@@ -156,15 +129,13 @@ Followed checkBatch(const std::vector<Array> &args, const std::vector<Array> &re
     expect(f.progressSteps <= steps, "a slice's progress counted more steps than the batch made");
     for (std::size_t k = 0; k < n; ++k) {
         bool sameMessage = true;
-        const Alone a = relaxAlone(aloneArguments(args, k, n, &sameMessage));
-        const std::string what = "ring " + std::to_string(k + 1) + " of the batch", stop = stopOf(report, k);
+        const Alone a = runAlone(aloneArguments(args, k, n, &sameMessage));
+        const std::string what = "ring " + std::to_string(k + 1) + " of the batch";
         if (a.refused) {
-            expect(stop == "error", what + " stopped at '" + stop + "'; alone it is refused");
             expectFailedAlone(f, k, failed++, a, sameMessage, args[0].get(), what);
             continue;
         }
         expect(mxGetPr(fieldOf(report, "failed"))[k] == 0.0, what + " failed; alone it runs");
-        expect(stop == textOf(fieldOf(a.info.get(), "stop")), what + " stopped at '" + stop + "', alone at '" + textOf(fieldOf(a.info.get(), "stop")) + "'");
         expectAsAlone(f, k, a, what);
     }
     expect(failed == mxGetNumberOfElements(fieldOf(report, "failures")), "report.failures holds other refusals than the failed rings'");

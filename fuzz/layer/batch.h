@@ -1,7 +1,7 @@
-// A relaxation of many rings (a ring set, a struct array of rings or of sets, or a set with a
-// column per ring), followed through its slices: its report, one column per ring, and its
-// rings must give each ring what ringmech_layer_relax gives that ring, set and options alone
-// (its trace included), or fail that ring with the refusal it gets alone.
+// A relaxation or a balance of many rings (a ring set, a struct array of rings or of sets, or
+// a set with a column per ring), followed through its slices: its report, one column per
+// ring, and its rings must give each ring what the entry gives that ring, set and options
+// alone (a relaxation's trace included), or fail that ring with the refusal it gets alone.
 #ifndef RINGMECH_FUZZ_LAYER_BATCH_H
 #define RINGMECH_FUZZ_LAYER_BATCH_H
 

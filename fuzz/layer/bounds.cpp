@@ -1,10 +1,11 @@
-// Keeping a relaxation short (bounds.h).
+// Keeping a run short (bounds.h).
 #include "bounds.h"
 
 #include <cmath>
 #include <string>
 
 #include "entry.h"
+#include "options.h"
 #include "oracle.h"
 #include "query.h"
 
@@ -34,9 +35,9 @@ bool rejectsEveryStep(const mxArray *rings, RingForm form, std::size_t k)
 
 }  // namespace
 
-void bound(const std::vector<Array> &args)
+void bound(std::vector<Array> &args)
 {
-    if (!isEntry(RELAX) || runCall(args) || !validCall(args)) return;  // a refused call runs nothing
+    if (!isRunEntry() || runCall(args) || !validCall(args)) return;  // a refused call runs nothing
     const mxArray *rings = args[0].get();
     std::size_t n = 0, count = 0;
     bool batch = false;
@@ -49,6 +50,7 @@ void bound(const std::vector<Array> &args)
         rejects[k] = rejectsEveryStep(rings, form, form == FORM_ONE ? 0 : k);
         all = all && rejects[k];
     }
+    const double most = isEntry(BALANCE) ? MAX_BALANCE_STEPS : MAX_STEPS;
     for (std::size_t k = 2; k + 1 < args.size(); k += 2) {
         std::string name;
         const mxArray *value = args[k + 1].get();
@@ -57,10 +59,14 @@ void bound(const std::vector<Array> &args)
         for (std::size_t j = 0; j < values; ++j) {
             double &x = mxGetPr(value)[j];
             const bool endless = x == INF && (values == 1 ? all : j < n && rejects[j]);
-            if (sameName(name, "Steps") && x > MAX_STEPS && !endless) x = MAX_STEPS;
+            if (sameName(name, "Steps") && x > most && !endless) x = most;
             if (sameName(name, "Halvings") && x > MAX_HALVINGS) x = MAX_HALVINGS;
             if (sameName(name, "TimeLimit") && x > 0.0 && x < LONG_TIME) x = 0.0;
         }
+    }
+    if (isEntry(BALANCE) && !optionValue(args, "Steps")) {
+        args.push_back(Array::text("Steps"));
+        args.push_back(Array::scalar(MAX_BALANCE_STEPS));
     }
 }
 

@@ -147,8 +147,22 @@ void expectInspectionShapes(const mxArray *s)
 
 void checkInspect(const std::vector<Array> &args, const mxArray *s)
 {
-    expectStruct(s, entry().fields, "the inspection");
+    // state.terms comes last, and only when 'Terms' is true; its verdict is one of the model's.
+    const mxArray *asked = optionValue(args, "Terms");
+    const bool terms = asked && mxGetScalar(asked) != 0.0;
+    std::vector<std::string> names = entry().fields;
+    if (!terms) names.pop_back();
+    expectStruct(s, names, "the inspection");
     expectInspectionShapes(s);
+    if (terms) {
+        const mxArray *t = fieldOf(s, "terms");
+        expect(oneStruct(t) && mxGetFieldNumber(t, "verdict") >= 0, "state.terms has no verdict");
+        std::vector<std::string> verdicts;
+        for (int v = RING_BALANCED; v <= RING_NONFINITE; ++v) verdicts.push_back(ringVerdictName(static_cast<RingVerdict>(v)));
+        const std::string verdict = textOf(fieldOf(t, "verdict"));
+        expect(std::find(verdicts.begin(), verdicts.end(), verdict) != verdicts.end(),
+               "state.terms.verdict is not a verdict: " + verdict);
+    }
     // The largest force, the negative and the smallest cells and the shortest B-edge against
     // the model's evaluation and measures.
     ModelInput m = modelInput(args[0].get(), args[1].get());

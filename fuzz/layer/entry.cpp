@@ -26,6 +26,7 @@ const std::vector<EntryInfo> &entries()
         FUZZ_ENTRY_ROW(COEFFICIENTS, ringmech_layer_coefficients, "ringmech.coefficients", 36),
         FUZZ_ENTRY_ROW(FORCES, ringmech_layer_forces, "ringmech.forces", 2),
         FUZZ_ENTRY_ROW(RELAX, ringmech_layer_relax, "ringmech.relax", 6),
+        FUZZ_ENTRY_ROW(BALANCE, ringmech_layer_balance, "ringmech.balance", 2),
         FUZZ_ENTRY_ROW(MEASURE, ringmech_layer_measure, "ringmech.measure", 1),
         FUZZ_ENTRY_ROW(INSPECT, ringmech_layer_inspect, "ringmech.inspect", 2),
         FUZZ_ENTRY_ROW(VARIANT, ringmech_layer_variant, "ringmech.variant", 0),
@@ -53,6 +54,8 @@ const EntryInfo &entry()
 }
 
 bool isEntry(EntryId id) { return entry().id == id; }
+
+bool isRunEntry() { return isEntry(RELAX) || isEntry(BALANCE); }
 
 const std::vector<std::string> &anyOptions()
 {

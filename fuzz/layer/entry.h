@@ -13,7 +13,7 @@ namespace fuzz {
 
 extern const char *const FUZZ_ENTRY;  // defined by each target's main file
 
-enum EntryId { SETUP, COEFFICIENTS, FORCES, RELAX, MEASURE, INSPECT, VARIANT };
+enum EntryId { SETUP, COEFFICIENTS, FORCES, RELAX, BALANCE, MEASURE, INSPECT, VARIANT };
 
 struct EntryInfo {
     EntryId id;
@@ -26,6 +26,8 @@ struct EntryInfo {
 const EntryInfo &entry();
 const EntryInfo &entryOf(EntryId id);
 bool isEntry(EntryId id);
+// Whether this entry runs in slices and hands back a run (ringmech_layer_relax, _balance).
+bool isRunEntry();
 
 // Every option name of every layer entry (those of another entry are unknown to this one).
 const std::vector<std::string> &anyOptions();

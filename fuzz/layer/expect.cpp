@@ -17,6 +17,12 @@ void expectStruct(const mxArray *s, const std::vector<std::string> &names, const
     expect(fieldNames(s) == names, what + " has the wrong fields: " + got);
 }
 
+double scalarOf(const mxArray *s, const char *name, const std::string &what)
+{
+    expect(realMatrix(fieldOf(s, name), 1, 1), what + "." + name + " is not a real double scalar");
+    return valueOf(fieldOf(s, name));
+}
+
 void expectValues(const mxArray *a, std::size_t rows, std::size_t columns, const Values &want,
                   const std::string &what)
 {
@@ -41,7 +47,7 @@ void expectRefusal(const mxArray *f)
 const mxArray *refusalOf(const std::vector<Array> &results)
 {
     const mxArray *last = results.back().get();
-    if (isEntry(RELAX)) return oneStruct(last) && hasFields(last, {"identifier"}) ? last : nullptr;
+    if (isRunEntry()) return oneStruct(last) && hasFields(last, {"identifier"}) ? last : nullptr;
     return emptyDouble(last) ? nullptr : last;
 }
 

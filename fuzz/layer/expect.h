@@ -13,13 +13,16 @@ namespace fuzz {
 
 // A 1x1 struct of exactly these fields, in this order.
 void expectStruct(const mxArray *s, const std::vector<std::string> &names, const std::string &what);
+// Field `name` of struct s (called `what`), a real double scalar.
+double scalarOf(const mxArray *s, const char *name, const std::string &what);
 // A real double of this shape holding these values, bit for bit.
 void expectValues(const mxArray *a, std::size_t rows, std::size_t columns, const Values &want,
                   const std::string &what);
 // A refusal: a 1x1 struct of a message "<function>: ..." and one of the entry's identifiers.
 void expectRefusal(const mxArray *f);
 // The refusal among a call's results, or null: the last result unless it is [], but for
-// ringmech_layer_relax, whose last result `run` is a refusal only when it holds an identifier.
+// ringmech_layer_relax and _balance, whose last result `run` is a refusal only when it holds
+// an identifier.
 const mxArray *refusalOf(const std::vector<Array> &results);
 // A ring as the entries return one: the input ring's fields in their order, the coordinates
 // shaped as given and holding `coordinates` (when given), every other field as it was.

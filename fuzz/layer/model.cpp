@@ -34,14 +34,19 @@ ModelInput modelInput(const mxArray *ring, const mxArray *coef, std::size_t colu
 
 RelaxOptions relaxOptions(const std::vector<Array> &args)
 {
-    const auto given = [&](const char *name, double fallback) {
-        const mxArray *v = optionValue(args, name);
-        return v ? mxGetScalar(v) : fallback;
-    };
+    const auto given = [&](const char *name, double fallback) { return givenOr(args, name, fallback); };
     return {given("StepLength", 0.0), given("Steps", 0.0),       given("Energy", INF),
             given("Halvings", 0.0),   given("ForceTolerance", QNAN), given("CheckEvery", 100.0),
             given("RecordEvery", 0.0), given("RecordRings", 0.0) != 0.0,
             given("Threads", 1.0),    given("Progress", 0.0),      given("TimeLimit", INF)};
+}
+
+BalanceOptions balanceOptions(const std::vector<Array> &args)
+{
+    const auto given = [&](const char *name, double fallback) { return givenOr(args, name, fallback); };
+    const mxArray *barrier = optionValue(args, "Barrier");
+    return {given("Tolerance", 1e-8), given("StepLength", 0.005), given("Steps", 1000.0), given("MinEdge", 1e-4),
+            barrier && sameName(textOf(barrier), "conservative")};
 }
 
 namespace {

@@ -1,12 +1,13 @@
 // What the model gives when called directly on copies of an entry's arguments: the ring and
-// coefficients as the model reads them, and a relaxation made step by step by the rules of
-// ringmech.relax's help.
+// coefficients as the model reads them, a relaxation made step by step by the rules of
+// ringmech.relax's help, and a balance's options.
 #ifndef RINGMECH_FUZZ_LAYER_MODEL_H
 #define RINGMECH_FUZZ_LAYER_MODEL_H
 
 #include <string>
 #include <vector>
 
+#include "balanced.h"
 #include "values.h"
 
 namespace fuzz {
@@ -29,6 +30,11 @@ struct RelaxOptions {
     double threads, progress, timeLimit;
 };
 RelaxOptions relaxOptions(const std::vector<Array> &args);
+
+// A balance's options, as ringmech.balance's help gives them (of a batch, the first value of
+// a value per ring): Tolerance, StepLength, Steps, MinEdge and Barrier ('conservative' in
+// any case, else 'specified').
+BalanceOptions balanceOptions(const std::vector<Array> &args);
 
 // One recorded step: its number, the energy and largest force of the ring it evaluated, the
 // step length that moved it, and the ring after it.

@@ -43,6 +43,11 @@ Array validValue(Input &in, const std::string &o)
     const auto pick = [&](const Values &v) { return Array::scalar(v[b % v.size()]); };
     const auto rows = [&](const std::vector<Values> &v) { return Array::row(v[b % v.size()]); };
     if (isEntry(INSPECT) && o == "StepLength") return pick({0.005, 1e-3, 1.0, 1e-300});
+    if (isEntry(BALANCE) && o == "StepLength") return pick({0.005, 1e-3, 0.05, 1.0, 1e-300});
+    if (isEntry(BALANCE) && o == "Steps") return pick({6, 0, 1, 2, 3, 1e300});
+    if (o == "Tolerance") return pick({1e-8, 0.0, -0.0, 1e-3, 1.0, 1e300});
+    if (o == "MinEdge") return pick({1e-4, 0.0, 1e-2, 0.05, 1e300});
+    if (o == "Barrier") return Array::text(toggled(b % 2 ? "conservative" : "specified", b / 2));
     if (o == "StepLength") return pick({2e-4, 1e-3, 5e-3, 0.05, 1.0, 1e-300, 4.9406564584124654e-324});
     if (o == "Steps") return pick({20, 0, 1, 2, 5, 100, INF});
     if (o == "Energy") return pick({INF, 1e3, 0.0, -INF, QNAN, -0.0});
@@ -52,7 +57,7 @@ Array validValue(Input &in, const std::string &o)
     if (o == "RecordEvery") return pick({3, 1, 10, 100});
     if (o == "Threads") return pick({1, 2, 3, 4});
     if (o == "TimeLimit") return pick({0.0, INF, 3600.0, -0.0, 0.25, 1e300});
-    if (o == "RecordRings" || o == "Progress") return b % 4 < 2 ? Array::logical(b % 4 == 0) : Array::scalar(b % 4 == 2 ? 1.0 : 0.0);
+    if (o == "RecordRings" || o == "Progress" || o == "Terms") return b % 4 < 2 ? Array::logical(b % 4 == 0) : Array::scalar(b % 4 == 2 ? 1.0 : 0.0);
     if (o == "ProfileAmp") return rows({{1.5, 0, 0}, {1.5, -0.75, 2.0}, {0, 0, 0}});
     if (o == "ProfileWidth") return rows({{0.9, 1.7, 0.6}, {1, 1, 1}, {0, -1, 1e-300}});
     if (o == "Uniform") return rows({{0.25, -3.0, 1e-3, 42.0}, {0, 0, 0, 0}});
@@ -93,10 +98,16 @@ bool optionsGiven(const std::vector<Array> &args, std::size_t from, const std::v
 const mxArray *optionValue(const std::vector<Array> &args, const std::string &name)
 {
     std::vector<const mxArray *> given;
-    const std::size_t from = isEntry(SETUP) || isEntry(RELAX) || isEntry(INSPECT) ? 2 : 0;
+    const std::size_t from = isEntry(SETUP) || isRunEntry() || isEntry(INSPECT) ? 2 : 0;
     optionsGiven(args, from, entry().options, given);
     const int o = nameIndex(name, entry().options);
     return o < 0 ? nullptr : given[o];
+}
+
+double givenOr(const std::vector<Array> &args, const std::string &name, double fallback)
+{
+    const mxArray *v = optionValue(args, name);
+    return v ? mxGetScalar(v) : fallback;
 }
 
 }  // namespace fuzz

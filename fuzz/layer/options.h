@@ -32,6 +32,8 @@ bool optionsGiven(const std::vector<Array> &args, std::size_t from, const std::v
 // The value given for `name` among this entry's options (null when not given); the
 // arguments must have passed optionsGiven.
 const mxArray *optionValue(const std::vector<Array> &args, const std::string &name);
+// The first element of the value given for `name`, or `fallback`.
+double givenOr(const std::vector<Array> &args, const std::string &name, double fallback);
 
 }  // namespace fuzz
 

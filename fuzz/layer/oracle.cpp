@@ -14,42 +14,59 @@ namespace fuzz {
 namespace {
 
 // What an option takes: `elements` values each passing `ok` (null: any), or with `perRing`
-// one per ring of a batch; `flag`: true or false; `needs`: the option it goes with.
+// one per ring of a batch; a FLAG true or false, a CHOICE one of `choices` (text in any
+// case); `needs`: the option it goes with.
+enum ValueForm { NUMBERS, FLAG, CHOICE };
 struct OptionRule {
     const char *name;
     std::size_t elements;
     bool (*ok)(double);
-    bool required, perRing, flag;
+    bool required, perRing;
+    ValueForm form;
     const char *needs;
+    std::vector<std::string> choices;
 };
 
 bool positiveFinite(double x) { return x > 0.0 && x < INF; }
 bool stepCount(double x) { return x >= 0.0 && (whole(x) || x == INF); }
 bool count(double x) { return x >= 0.0 && whole(x); }
 bool nonnegative(double x) { return x >= 0.0; }
+bool finiteNonnegative(double x) { return x >= 0.0 && x < INF; }
 bool positiveCount(double x) { return x >= 1.0 && whole(x); }
 
+// The rules of ringmech.relax (and of the options others share with it), then those that
+// ringmech.balance and ringmech.inspect give otherwise.
 const OptionRule &ruleOf(const std::string &name)
 {
     static const OptionRule rules[] = {
-        {"StepLength", 1, positiveFinite, true, true, false, nullptr},
-        {"Steps", 1, stepCount, true, true, false, nullptr},
-        {"Energy", 1, nullptr, false, true, false, nullptr},
-        {"Halvings", 1, count, false, false, false, nullptr},
-        {"ForceTolerance", 1, nonnegative, false, false, false, nullptr},
-        {"CheckEvery", 1, positiveCount, false, false, false, "ForceTolerance"},
-        {"RecordEvery", 1, positiveCount, false, false, false, nullptr},
-        {"RecordRings", 1, nullptr, false, false, true, "RecordEvery"},
-        {"Threads", 1, positiveCount, false, false, false, nullptr},
-        {"Progress", 1, nullptr, false, false, true, nullptr},
-        {"TimeLimit", 1, nonnegative, false, false, false, nullptr},
-        {"ProfileAmp", 3, nullptr, false, false, false, nullptr},
-        {"ProfileWidth", 3, nullptr, false, false, false, nullptr},
-        {"Uniform", 4, nullptr, false, false, false, nullptr},
-        {"Pair", 2, nullptr, false, false, false, nullptr},
+        {"StepLength", 1, positiveFinite, true, true, NUMBERS, nullptr, {}},
+        {"Steps", 1, stepCount, true, true, NUMBERS, nullptr, {}},
+        {"Energy", 1, nullptr, false, true, NUMBERS, nullptr, {}},
+        {"Halvings", 1, count, false, false, NUMBERS, nullptr, {}},
+        {"ForceTolerance", 1, nonnegative, false, false, NUMBERS, nullptr, {}},
+        {"CheckEvery", 1, positiveCount, false, false, NUMBERS, "ForceTolerance", {}},
+        {"RecordEvery", 1, positiveCount, false, false, NUMBERS, nullptr, {}},
+        {"RecordRings", 1, nullptr, false, false, FLAG, "RecordEvery", {}},
+        {"Threads", 1, positiveCount, false, false, NUMBERS, nullptr, {}},
+        {"Progress", 1, nullptr, false, false, FLAG, nullptr, {}},
+        {"TimeLimit", 1, nonnegative, false, false, NUMBERS, nullptr, {}},
+        {"Terms", 1, nullptr, false, false, FLAG, nullptr, {}},
+        {"ProfileAmp", 3, nullptr, false, false, NUMBERS, nullptr, {}},
+        {"ProfileWidth", 3, nullptr, false, false, NUMBERS, nullptr, {}},
+        {"Uniform", 4, nullptr, false, false, NUMBERS, nullptr, {}},
+        {"Pair", 2, nullptr, false, false, NUMBERS, nullptr, {}},
     };
-    static const OptionRule inspectStep = {"StepLength", 1, positiveFinite, false, false, false, nullptr};
+    static const OptionRule balance[] = {
+        {"Tolerance", 1, finiteNonnegative, false, true, NUMBERS, nullptr, {}},
+        {"StepLength", 1, positiveFinite, false, true, NUMBERS, nullptr, {}},
+        {"Steps", 1, count, false, true, NUMBERS, nullptr, {}},
+        {"MinEdge", 1, finiteNonnegative, false, true, NUMBERS, nullptr, {}},
+        {"Barrier", 1, nullptr, false, false, CHOICE, nullptr, {"specified", "conservative"}},
+    };
+    static const OptionRule inspectStep = {"StepLength", 1, positiveFinite, false, false, NUMBERS, nullptr, {}};
     if (isEntry(INSPECT) && name == "StepLength") return inspectStep;
+    for (const OptionRule &r : balance)
+        if (isEntry(BALANCE) && name == r.name) return r;
     for (const OptionRule &r : rules)
         if (name == r.name) return r;
     fail("the fuzzer knows no rule for option " + name);
@@ -61,9 +78,16 @@ bool flagValue(const mxArray *v)
            (mxIsLogical(v) || (realScalar(v) && (valueOf(v) == 0.0 || valueOf(v) == 1.0)));
 }
 
+bool choiceValue(const OptionRule &r, const mxArray *v)
+{
+    std::string text;
+    return textRow(v, &text) && nameIndex(text, r.choices) >= 0;
+}
+
 bool validOptionValue(const OptionRule &r, const mxArray *v, std::size_t rings)
 {
-    if (r.flag) return flagValue(v);
+    if (r.form == FLAG) return flagValue(v);
+    if (r.form == CHOICE) return choiceValue(r, v);
     if (!realDouble(v)) return false;
     const std::size_t n = mxGetNumberOfElements(v);
     const bool one = n == r.elements && (n == 1 || vectorShape(v));
@@ -153,12 +177,13 @@ bool coefficientPairs(const std::vector<Array> &args)
     return true;
 }
 
-bool validRelax(const std::vector<Array> &args)
+// A first call of ringmech.relax or ringmech.balance.
+bool validRun(const std::vector<Array> &args)
 {
     std::size_t rings = 0;
     bool batch = false;
     return args.size() >= 2 && relaxPair(args[0].get(), args[1].get(), rings, batch) &&
-           validOptions(args, 2, rings) && recordable(args);
+           validOptions(args, 2, rings) && (!isEntry(RELAX) || recordable(args));
 }
 
 bool validMeasure(const std::vector<Array> &args)
@@ -228,7 +253,13 @@ bool relaxPair(const mxArray *rings, const mxArray *coef, std::size_t &batchRing
 
 bool runLike(const mxArray *a) { return oneStruct(a) && hasFields(a, {"state", "check"}); }
 
-bool runCall(const std::vector<Array> &args) { return isEntry(RELAX) && args.size() == 2 && runLike(args[0].get()); }
+bool runCall(const std::vector<Array> &args) { return isRunEntry() && args.size() == 2 && runLike(args[0].get()); }
+
+bool perRingOption(const std::string &name)
+{
+    const int o = nameIndex(name, entry().options);
+    return o >= 0 && ruleOf(entry().options[o]).perRing;
+}
 
 bool validCall(const std::vector<Array> &args)
 {
@@ -241,7 +272,7 @@ bool validCall(const std::vector<Array> &args)
     case MEASURE: return validMeasure(args);
     case INSPECT:
         return n >= 2 && validRing(args[0].get()) && validCoefficientStruct(args[1].get()) && validOptions(args, 2, 0);
-    case RELAX: return validRelax(args);
+    case RELAX: case BALANCE: return validRun(args);
     case VARIANT: return n == 0;
     }
     return false;

@@ -5,6 +5,7 @@
 #define RINGMECH_FUZZ_LAYER_ORACLE_H
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "values.h"
@@ -27,13 +28,17 @@ bool holdsColumnPerRing(const mxArray *v, int c, std::size_t rings);
 enum RingForm { FORM_BAD, FORM_ONE, FORM_SET, FORM_ARRAY };
 RingForm ringForm(const mxArray *rings, std::size_t &count);
 
-// A relaxation's rings and sets: whether the pair is accepted as a call's (a batch whose
+// A relaxation's or a balance's rings and sets: whether the pair is accepted as a call's (a batch whose
 // elements may fail alone, or one ring under one valid set), and the batch's ring count
 // (0 for one ring under one set, and for an empty batch).
 bool relaxPair(const mxArray *rings, const mxArray *coef, std::size_t &batchRings, bool &batch);
 
+// Whether `name` (in any case) is an option of this entry that a batch may give one value
+// per ring.
+bool perRingOption(const std::string &name);
+
 // A run to go on with: a 1x1 struct with fields state and check; ringmech_layer_relax(run,
-// rings) takes two arguments, the first of them one.
+// rings) and ringmech_layer_balance(run, rings) take two arguments, the first of them one.
 bool runLike(const mxArray *a);
 bool runCall(const std::vector<Array> &args);
 // Whether the call with these arguments must be accepted (a run handed back aside).

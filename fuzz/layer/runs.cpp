@@ -1,9 +1,7 @@
 // Runs to hand back (runs.h).
 #include "runs.h"
 
-#include <chrono>
 #include <cstdint>
-#include <thread>
 
 #include "arrays.h"
 #include "batch.h"
@@ -21,144 +19,7 @@ namespace fuzz {
 
 namespace {
 
-// ---- The runs made at the start ------------------------------------------------------------
-
-std::vector<Array> withOptions(std::vector<Array> args, const Fields &options)
-{
-    for (const auto &o : options) {
-        args.push_back(Array::text(o.first));
-        args.push_back(o.second);
-    }
-    return args;
-}
-
-// One ring over more steps than a slice records with RecordRings (4096): two slices.
-std::vector<Array> oneRingRun()
-{
-    const std::vector<Values> &d = defaults(0);
-    return withOptions({ringStruct(d), coefficientStruct(d)},
-                       {{"StepLength", Array::scalar(2e-4)}, {"Steps", Array::scalar(4096 + 40)},
-                        {"Halvings", Array::scalar(2)}, {"ForceTolerance", Array::scalar(0)},
-                        {"CheckEvery", Array::scalar(7)}, {"RecordEvery", Array::scalar(1)},
-                        {"RecordRings", Array::logical(true)}});
-}
-
-// 64 rings with a label each (the first with a short ax, failing alone), one set, a step
-// length and a step limit per ring: a slice gives each of the 63 about 1040 steps, so the two
-// with 1100 go on in a second slice.
-std::vector<Array> ringArrayRun()
-{
-    const std::size_t n = 64;
-    const Array rings = Array::structArray(1, n, {"label", "ax", "ay", "bx", "by"});
-    Values h(n), steps(n);
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::vector<Values> &d = defaults(k % 4);
-        setElement(rings, k, "label", Array::scalar(static_cast<double>(k)));
-        for (int c = 0; c < 4; ++c) setElement(rings, k, RING_FIELDS[c], Array::row(k == 0 && c == 0 ? Values(RING_NODES - 1, 1.0) : d[c]));
-        h[k] = k % 3 == 0 ? 2e-4 : 1e-3;
-        steps[k] = k % 30 == 12 ? 1100.0 : static_cast<double>(k % 9);
-    }
-    return withOptions({rings, coefficientStruct(defaults(0))},
-                       {{"StepLength", Array::row(h)}, {"Steps", Array::row(steps)}, {"Halvings", Array::scalar(2)},
-                        {"ForceTolerance", Array::scalar(0)}, {"CheckEvery", Array::scalar(7)},
-                        {"Threads", Array::scalar(1)}});
-}
-
-// A ring set of 64 under one set whose aTension, enclCoef and enclRest hold a column per
-// ring, every step recorded with its ring: a slice records 64 steps per ring, so the rings
-// (40 to 229 steps) go on over several slices, on three threads, with 'Progress' on.
-std::vector<Array> ringSetRun()
-{
-    const std::size_t n = 64;
-    Values columns[4], steps(n);
-    Fields set;
-    for (int c = 0; c < RING_COEFFICIENT_COUNT; ++c) set.push_back({COEFFICIENT_NAMES[c], Array::row(defaults(0)[4 + c])});
-    for (const char *name : {"aTension", "enclCoef", "enclRest"}) {
-        const int c = nameIndex(name, COEFFICIENT_NAMES);
-        Values v;
-        for (std::size_t k = 0; k < n; ++k) v.insert(v.end(), defaults(k % 4)[4 + c].begin(), defaults(k % 4)[4 + c].end());
-        set[c].second = Array::matrix(COEFFICIENT_ELEMENTS[c], n, v);
-    }
-    for (std::size_t k = 0; k < n; ++k) {
-        for (int c = 0; c < 4; ++c) columns[c].insert(columns[c].end(), defaults(k % 4)[c].begin(), defaults(k % 4)[c].end());
-        steps[k] = 40.0 + 3.0 * k;
-    }
-    Fields rings = {{"label", Array::text("set")}};
-    for (int c = 0; c < 4; ++c) rings.push_back({RING_FIELDS[c], Array::matrix(RING_NODES, n, columns[c])});
-    return withOptions({Array::structure(rings), Array::structure(set)},
-                       {{"StepLength", Array::scalar(1e-3)}, {"Steps", Array::row(steps)}, {"RecordEvery", Array::scalar(1)},
-                        {"RecordRings", Array::logical(true)}, {"Threads", Array::scalar(3)},
-                        {"Progress", Array::logical(true)}});
-}
-
-// One ring under 40 sets (the third with a short aTension, failing alone), every fifth step
-// recorded: a slice gives each of the 39 about 1680 steps, so the three with 1700 go on.
-std::vector<Array> setArrayRun()
-{
-    const std::size_t n = 40;
-    const Array sets = Array::structArray(1, n, COEFFICIENT_NAMES);
-    Values steps(n);
-    for (std::size_t k = 0; k < n; ++k) {
-        for (int c = 0; c < RING_COEFFICIENT_COUNT; ++c) {
-            const Values &v = k == 2 && c == 0 ? Values(RING_NODES - 1, 1.0) : defaults(k % 4)[4 + c];
-            setElement(sets, k, COEFFICIENT_NAMES[c], Array::row(v));
-        }
-        steps[k] = k % 13 == 5 ? 1700.0 : static_cast<double>(k % 7);
-    }
-    return withOptions({ringStruct(defaults(1)), sets},
-                       {{"StepLength", Array::scalar(2e-4)}, {"Steps", Array::row(steps)}, {"Halvings", Array::scalar(2)},
-                        {"RecordEvery", Array::scalar(5)}});
-}
-
-// The time limit of timedRun, and how long after its first call began its run is handed back.
-const double TIMED_LIMIT = 0.2, TIMED_WAIT = 0.25;
-
-// One ring that never stops (every coefficient 0 but the pressure on the enclosed area, no
-// radius limits), every 7th step recorded, for longer than a slice (65536 steps for one
-// ring): handed back once its time limit has passed, it ends there, 'time'.
-std::vector<Array> timedRun()
-{
-    Fields set;
-    for (int c = 0; c < RING_COEFFICIENT_COUNT; ++c) {
-        Values v(COEFFICIENT_ELEMENTS[c], radiusLimit(c) ? INF : 0.0);
-        if (COEFFICIENT_NAMES[c] == "enclCoef") v[1] = 1e-6;
-        set.push_back({COEFFICIENT_NAMES[c], Array::row(v)});
-    }
-    return withOptions({ringStruct(defaults(2)), Array::structure(set)},
-                       {{"StepLength", Array::scalar(1e-3)}, {"Steps", Array::scalar(100000)},
-                        {"RecordEvery", Array::scalar(7)}, {"TimeLimit", Array::scalar(TIMED_LIMIT)}});
-}
-
-// A made run, followed from its first call (its first slice's run handed back `wait` seconds
-// after that call began).
-MadeRun makeRun(const std::vector<Array> &args, double wait = 0.0)
-{
-    std::size_t n = 0;
-    bool batch = false;
-    expect(relaxPair(args[0].get(), args[1].get(), n, batch) && validCall(args), "a made run is not a valid call");
-    const auto began = std::chrono::steady_clock::now();
-    const std::vector<Array> first = callEntry(args);
-    if (const mxArray *refusal = refusalOf(first)) fail("a made run was refused: " + textOf(fieldOf(refusal, "message")));
-    std::this_thread::sleep_until(began + std::chrono::duration<double>(wait));
-    const Followed f = batch ? checkBatch(args, first) : checkSingle(args, first);
-    expect(!f.runs.empty(), "a made run ended in its first slice");
-    return {args, f.runs, f.results, batch ? n : 1};
-}
-
 const MadeRun *lastMade = nullptr;
-
-}  // namespace
-
-const std::vector<MadeRun> &madeRuns()
-{
-    static const std::vector<MadeRun> runs = {makeRun(oneRingRun()), makeRun(ringArrayRun()), makeRun(ringSetRun()),
-                                              makeRun(setArrayRun()), makeRun(timedRun(), TIMED_WAIT)};
-    return runs;
-}
-
-// ---- Runs handed back ------------------------------------------------------------------------
-
-namespace {
 
 // A failed ring's refusals with the first message changed, or one refusal more.
 Array changedFailures(const Array &failures)
@@ -257,12 +118,13 @@ Bytes withoutRows(const std::vector<Array> &results)
 
 Array makeRunArgument(Input &in)
 {
-    if (!isEntry(RELAX)) {
+    if (!isRunEntry()) {
         Fields fields;
         for (const std::string &name : RUN_FIELDS) fields.push_back({name, Array::scalar(0.0)});
         return Array::structure(fields);
     }
-    lastMade = &madeRuns()[in.byte() % madeRuns().size()];
+    const unsigned which = in.byte() % (madeRuns().size() + 1);
+    lastMade = which < madeRuns().size() ? &madeRuns()[which] : &otherEntrysRun();
     const Array &run = lastMade->runs[in.byte() % lastMade->runs.size()];
     Fields fields;
     for (const std::string &name : run.fieldNames()) fields.push_back({name, run.field(name)});
@@ -300,7 +162,7 @@ void checkResumed(const std::vector<Array> &args, const std::vector<Array> &resu
     expect(fits, "a run was accepted with rings of another form or count than its first call's: form " +
                      std::to_string(ringForm(args[1].get(), count)) + " of " + std::to_string(count) + ", not " +
                      std::to_string(ringForm(m->args[0].get(), given)) + " of " + std::to_string(given));
-    const Followed f = followRun(results, args[1], m->rings, relaxOptions(m->args));
+    const Followed f = followRun(results, args[1], m->rings, runSettings(m->args));
     if (bytesOf(args[1].get()) == bytesOf(m->args[0].get())) {
         expect(bytesOf(f.results) == bytesOf(m->end), "going on with a slice's run gave other results than the run made whole");
         return;

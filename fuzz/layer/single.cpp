@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "balance.h"
 #include "bytes.h"
 #include "entry.h"
 #include "expect.h"
@@ -25,11 +26,7 @@ namespace {
 
 const char *const STOPS[] = {"steps", "tolerance", "rejected", "stationary", "nonfinite", "time"};
 
-double scalar(const mxArray *info, const char *name)
-{
-    expect(realMatrix(fieldOf(info, name), 1, 1), std::string("info.") + name + " is not a real double scalar");
-    return valueOf(fieldOf(info, name));
-}
+double scalar(const mxArray *info, const char *name) { return scalarOf(info, name, "info"); }
 
 // How the report says the run stopped, against its counts and the options.
 void expectStop(const mxArray *info, const RelaxOptions &o)
@@ -146,10 +143,15 @@ void expectAsItsSteps(const std::vector<Array> &args, const Followed &f)
 
 }  // namespace
 
+Followed checkOne(const std::vector<Array> &args, const std::vector<Array> &results)
+{
+    return isEntry(BALANCE) ? checkBalance(args, results) : checkSingle(args, results);
+}
+
 Followed checkSingle(const std::vector<Array> &args, const std::vector<Array> &results)
 {
     const RelaxOptions o = relaxOptions(args);
-    const Followed f = followRun(results, args[0], 1, o);
+    const Followed f = followRun(results, args[0], 1, runSettings(args));
     expect(emptyDouble(f.run()), "one ring's run ended with a run or a refusal");
     expectRingLike(f.ring(), args[0].get(), nullptr, "the relaxed ring");
     expect((o.recordEvery > 0.0) == static_cast<bool>(f.trace), "a trace without RecordEvery, or none with it");

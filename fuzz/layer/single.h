@@ -15,6 +15,8 @@ std::vector<std::string> singleReportFields(bool traced);
 
 // An accepted first call of one ring (its results), followed to its end and checked.
 Followed checkSingle(const std::vector<Array> &args, const std::vector<Array> &results);
+// The same for either run entry: checkSingle, or for a balance checkBalance (balance.h).
+Followed checkOne(const std::vector<Array> &args, const std::vector<Array> &results);
 
 }  // namespace fuzz
 

@@ -1,4 +1,4 @@
-// ringmech_layer_relax's slices (slices.h).
+// The slices of a run (slices.h).
 #include "slices.h"
 
 #include <cmath>
@@ -6,6 +6,7 @@
 #include "arrays.h"
 #include "entry.h"
 #include "expect.h"
+#include "options.h"
 #include "query.h"
 #include "rings.h"
 
@@ -13,7 +14,13 @@ namespace fuzz {
 
 const std::vector<std::string> RUN_FIELDS = {"positions", "forces",   "state", "coef",   "failed",
                                              "failures",  "settings", "form",  "single", "check"};
-const std::vector<std::string> BATCH_REPORT_EXTRA = {"stopNames", "failed", "failures"};
+const std::vector<std::string> BATCH_REPORT_EXTRA = {"fields", "logicals", "stopNames", "failed", "failures"};
+
+RunSettings runSettings(const std::vector<Array> &args)
+{
+    const auto given = [&](const char *name, double fallback) { return givenOr(args, name, fallback); };
+    return {given("Threads", 1.0), given("Progress", 0.0), given("TimeLimit", INF)};
+}
 
 std::vector<Array> callEntry(const std::vector<Array> &args)
 {
@@ -29,16 +36,10 @@ namespace {
 // What the slices of one run share, and where the last one left it.
 struct Between {
     std::size_t rings;
-    const RelaxOptions &o;
+    const RunSettings &o;
     std::size_t stateRows = 0;
     double started = QNAN, form = QNAN, steps = 0.0, finished = 0.0, seconds = 0.0;
 };
-
-double scalarOf(const mxArray *s, const char *name, const std::string &what)
-{
-    expect(realMatrix(fieldOf(s, name), 1, 1), what + "." + name + " is not a real double scalar");
-    return valueOf(fieldOf(s, name));
-}
 
 // Whether x is `before` (bit for bit) or, at the first slice (`before` NaN), `first` holds.
 bool sameAsBefore(double x, double before, bool first) { return std::isnan(before) ? first : identical(x, before); }
@@ -70,6 +71,7 @@ void expectRun(const mxArray *run, Between &b)
     };
     shaped("positions", 4 * RING_NODES, rings);
     shaped("forces", 4 * RING_NODES, rings);
+    expect(!isEntry(BALANCE) || b.stateRows == BALANCE_STATE_ROWS, "run.state has other rows than a balance's state");
     shaped("state", b.stateRows, rings);
     const mxArray *coef = fieldOf(run, "coef");
     expect(realDouble(coef) && mxGetM(coef) == packedCount() && (mxGetN(coef) == 1 || mxGetN(coef) == rings),
@@ -120,7 +122,7 @@ Array expectSlice(const std::vector<Array> &results, Between &b)
 
 }  // namespace
 
-Followed followRun(std::vector<Array> results, const Array &ringArgument, std::size_t rings, const RelaxOptions &o)
+Followed followRun(std::vector<Array> results, const Array &ringArgument, std::size_t rings, const RunSettings &o)
 {
     Followed f;
     std::vector<Array> traces;
