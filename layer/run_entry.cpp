@@ -67,16 +67,11 @@ mxArray *singleReport(const Run &run)
     return runReport(run, f);
 }
 
-// The slice's trace (null without one): whether the run keeps one, from any ring that did
-// not fail its checks (the trace options are the same for every ring).
+// The slice's trace (null without one): whether the run keeps one, from its first ring (the
+// trace options are the same for every ring, and a failed ring keeps them).
 mxArray *sliceTrace(const Run &run, const std::vector<DescentTrace> &traces)
 {
-    int traced = 0;
-    for (size_t k = 0; k < run.rings && run.kind->traced; ++k)
-        if (run.failed[k] == 0.0) {
-            traced = run.kind->traced(run.state(k));
-            break;
-        }
+    const int traced = run.rings > 0 && run.kind->traced ? run.kind->traced(run.state(0)) : 0;
     if (!traced) return nullptr;
     std::vector<const DescentTrace *> slice;
     for (const DescentTrace &t : traces) slice.push_back(&t);

@@ -52,12 +52,17 @@ void start(const char *caller, const OptionValue *v, size_t count, double *state
     }
 }
 
+// A ring that failed its checks: nothing run, stop 'error'. It keeps its trace settings, so
+// that a batch whose every ring failed still has the trace it asked for.
 void fail(double *state)
 {
+    const Descent started = descentOf(state);
     Descent d = {};
     d.energy = NAN;
     d.stepLength = NAN;
     d.stop = DESCENT_ERROR;
+    d.recordEvery = started.recordEvery;
+    d.recordRings = started.recordRings;
     memcpy(state, &d, sizeof d);
 }
 

@@ -97,6 +97,13 @@ for k = 2:3
   expect(isfield(info, 'trace') && same(info(k).trace, wantInfo.trace), ...
          'ring %d''s trace beside a failed first ring differs from its run alone', k);
 end
+% ... and when every ring fails: each still has its (empty) trace.
+failing(2:3) = failing(1);
+state = warning('off', 'ringmech:batchFailures');
+[~, info] = ringmech.relax(failing, coef, 'StepLength', 0.005, 'Steps', 50, 'RecordEvery', 10);
+warning(state);
+expect(isfield(info, 'trace') && all(arrayfun(@(i) isempty(i.trace.step), info)), ...
+       'a batch whose every ring failed has no empty trace per ring');
 fprintf('test_relax_forms: ring sets, batch traces, time limits and progress as a run alone\n');
 end
 
