@@ -101,7 +101,7 @@ function warnFailures(caller, which, failures, n)
 shown = min(numel(which), 3);
 parts = cell(1, shown);
 for k = 1:shown
-  parts{k} = sprintf('ring %d: %s', which(k), failures(k).message);
+  parts{k} = sprintf('ring %d: %s', which(k), regexprep(failures(k).message, '\.$', ''));
 end
 more = '';
 if numel(which) > shown
