@@ -11,6 +11,7 @@
 //     residual's fall (2 to 4 times), or shrinks it with a rise.
 #include "balance.h"
 
+#include <float.h>
 #include <math.h>
 #include <string.h>
 
@@ -242,6 +243,9 @@ void Run::step()
                                            : (ratio < CUT ? CUT : ratio);
             double longest = LONGEST * b.stepLength;
             if (b.departRate > 0.0) depart(after, growth, longest);
+            // dt stays finite (a step length near the largest double, a NaN residual's
+            // growth), so that a trial can still be cut.
+            if (!(longest <= DBL_MAX)) longest = DBL_MAX;
             b.dt = dt * growth < longest ? dt * growth : longest;
             if (b.moved > b.size) finish(BALANCE_DRIFT, FAULT_NONE);
             return;

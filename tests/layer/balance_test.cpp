@@ -295,6 +295,26 @@ TEST(Balance, Endings)
     }
 }
 
+// A coefficient and a step length near 1e301 (a fuzzer's find): x + h F overflows, the
+// residual is NaN, and dt grew to infinity, where no cut could shorten a trial, so the run
+// never ended. It must end by its step limit at the latest (here a collapse).
+TEST(Balance, AHugeStepLengthStillEndsByTheStepLimit)
+{
+    std::vector<Values> arrays = ringArgumentValues(1);
+    arrays[11][0] = 1.0715086071862673e+301;  // latStiff2 of node 1
+    Ring ring;
+    for (int c = 0; c < 4; ++c) ring.coordinate(c) = arrays[c];
+    const RingParameters p = parametersOf(arrays);
+    std::unique_ptr<layer::BalanceWork> work(new layer::BalanceWork);
+    Forces forces;
+    Balance b = layer::balanceStart(TOLERANCE, 1.0715086071862673e+301, 6, 1e-4, layer::BALANCE_CONSERVATIVE);
+    while (b.stop == layer::BALANCE_RUNNING && !std::isinf(b.dt))
+        layer::balance(ringKernelChosen(), ring.state(), p, forces.view(), b, 1e9, *work);
+    EXPECT_FALSE(std::isinf(b.dt)) << "dt grew to infinity";
+    EXPECT_NE(b.stop, layer::BALANCE_RUNNING);
+    EXPECT_LE(b.done, 6.0);
+}
+
 TEST(Balance, OnlyARunningStateIsResumable)
 {
     RingCase c = rampCase(1.0);
