@@ -1,12 +1,4 @@
-// The stand-in host: host arrays, the host functions the plug-ins call, and the loader.
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
-
+// The stand-in host: the host functions the plug-ins call, over the records of records.h.
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -15,41 +7,11 @@
 #include <new>
 #include <stdexcept>
 
-#include "standin.h"
+#include "records.h"
 
-using standin::ArrayClass;
+namespace standin {
+namespace detail {
 
-struct mxArray_tag {
-    ArrayClass cls = ArrayClass::Double;
-    bool complex = false;
-    bool sparse = false;
-    std::size_t rows = 0, columns = 0;
-    std::shared_ptr<std::vector<double>> storage;  // 8-byte aligned, shared by aliases
-    std::size_t offset = 0;                        // in doubles
-    std::size_t storageBytes = 0;                  // usable bytes of the storage
-    mwSize dims[2] = {0, 0};                       // what mxGetDimensions hands out
-    // A struct's field names, and its values element by element (null where never set),
-    // which it owns; `owned` marks an array that is such a value.
-    std::vector<std::string> fieldNames;
-    std::vector<mxArray_tag *> fieldValues;
-    bool owned = false;
-
-    mxArray_tag() = default;
-    mxArray_tag(const mxArray_tag &) = default;
-    ~mxArray_tag()
-    {
-        for (mxArray_tag *value : fieldValues) delete value;
-    }
-};
-
-namespace {
-
-// Raised by the error calls; carries copies of the identifier and the message.
-struct HostError {
-    std::string identifier, message;
-};
-
-// Arrays created during the current plug-in call on this thread, freed unless returned.
 thread_local std::vector<mxArray *> *callArrays = nullptr;
 
 std::size_t elementBytes(ArrayClass cls)
@@ -90,13 +52,6 @@ mxArray *newArray(ArrayClass cls, std::size_t rows, std::size_t columns, bool co
     return array;
 }
 
-// Registers an array created by the plug-in, so that the call frees it unless it is returned.
-mxArray *created(mxArray *array)
-{
-    if (callArrays) callArrays->push_back(array);
-    return array;
-}
-
 // A deep copy: new storage, and new copies of a struct's values.
 mxArray *copyOf(const mxArray *from)
 {
@@ -117,6 +72,20 @@ mxArray *copyOf(const mxArray *from)
         to->fieldValues.push_back(copy);
     }
     return to;
+}
+
+}  // namespace detail
+}  // namespace standin
+
+using namespace standin::detail;
+
+namespace {
+
+// Registers an array created by the plug-in, so that the call frees it unless it is returned.
+mxArray *created(mxArray *array)
+{
+    if (callArrays) callArrays->push_back(array);
+    return array;
 }
 
 int fieldIndex(const mxArray *pa, const char *name)
@@ -324,215 +293,3 @@ void mexErrMsgIdAndTxt(const char *identifier, const char *format, ...)
 }
 
 }  // extern "C"
-
-// ---- Arrays ---------------------------------------------------------------------------------
-
-namespace standin {
-
-Array Array::adopt(mxArray *array)
-{
-    Array a;
-    a.handle_.reset(array, [](mxArray *p) { delete p; });
-    return a;
-}
-
-Array Array::make(ArrayClass cls, std::size_t rows, std::size_t columns, bool complex, bool sparse)
-{
-    return adopt(newArray(cls, rows, columns, complex, sparse));
-}
-
-Array Array::matrix(std::size_t rows, std::size_t columns, const std::vector<double> &values)
-{
-    Array a = make(ArrayClass::Double, rows, columns);
-    double *p = a.data();
-    for (std::size_t k = 0; k < values.size() && k < rows * columns; ++k) p[k] = values[k];
-    return a;
-}
-
-Array Array::sharing(std::size_t offset, std::size_t rows, std::size_t columns) const
-{
-    auto *alias = new mxArray_tag(*handle_);
-    alias->fieldValues.clear();  // an alias shares data storage, never a struct's values
-    alias->owned = false;
-    alias->offset += offset;
-    alias->rows = rows;
-    alias->columns = columns;
-    if (alias->offset * 8 + rows * columns * elementBytes(alias->cls) * (alias->complex ? 2 : 1) >
-        alias->storageBytes) {
-        delete alias;
-        throw std::out_of_range("shared array runs past its storage");
-    }
-    return adopt(alias);
-}
-
-Array Array::text(const std::string &value)
-{
-    Array a = make(ArrayClass::Char, value.empty() ? 0 : 1, value.size());
-    auto *chars = reinterpret_cast<std::uint16_t *>(a.data());
-    for (std::size_t k = 0; k < value.size(); ++k) chars[k] = static_cast<unsigned char>(value[k]);
-    return a;
-}
-
-Array Array::logical(bool value)
-{
-    Array a = make(ArrayClass::Logical, 1, 1);
-    *reinterpret_cast<unsigned char *>(a.data()) = value ? 1 : 0;
-    return a;
-}
-
-Array Array::structArray(std::size_t rows, std::size_t columns, const std::vector<std::string> &names)
-{
-    Array a = make(ArrayClass::Struct, rows, columns);
-    a.handle_->fieldNames = names;
-    a.handle_->fieldValues.assign(rows * columns * names.size(), nullptr);
-    return a;
-}
-
-Array Array::structure(const std::vector<std::pair<std::string, Array>> &fields)
-{
-    std::vector<std::string> names;
-    for (const auto &f : fields) names.push_back(f.first);
-    Array a = structArray(1, 1, names);
-    for (std::size_t k = 0; k < fields.size(); ++k) {
-        if (!fields[k].second) continue;
-        mxArray *copy = copyOf(fields[k].second.get());
-        copy->owned = true;
-        a.handle_->fieldValues[k] = copy;
-    }
-    return a;
-}
-
-std::vector<std::string> Array::fieldNames() const { return handle_->fieldNames; }
-
-Array Array::field(const std::string &name, std::size_t index) const
-{
-    mxArray *value = mxGetField(handle_.get(), index, name.c_str());
-    Array a;
-    if (value) a.handle_ = std::shared_ptr<mxArray>(handle_, value);  // keeps the struct alive
-    return a;
-}
-
-std::string Array::textValue() const
-{
-    const auto *chars = reinterpret_cast<const std::uint16_t *>(data());
-    std::string text;
-    for (std::size_t k = 0; k < size(); ++k) text.push_back(static_cast<char>(chars[k]));
-    return text;
-}
-
-ArrayClass Array::arrayClass() const { return handle_->cls; }
-
-std::size_t Array::rows() const { return handle_->rows; }
-std::size_t Array::columns() const { return handle_->columns; }
-std::size_t Array::size() const { return handle_->rows * handle_->columns; }
-double *Array::data() const { return mxGetPr(handle_.get()); }
-
-std::vector<double> Array::values() const
-{
-    const double *p = data();
-    return std::vector<double>(p, p + size());
-}
-
-// ---- Loader ---------------------------------------------------------------------------------
-
-// Opening a library file, finding its exports and closing it: LoadLibrary on Windows, dlopen
-// elsewhere.
-namespace {
-
-#ifdef _WIN32
-void *openLibrary(const std::string &path, std::string &error)
-{
-    std::string native = path;  // Windows paths take backslashes
-    for (char &c : native)
-        if (c == '/') c = '\\';
-    HMODULE library = LoadLibraryA(native.c_str());
-    if (!library) {
-        char text[512] = "";
-        const DWORD code = GetLastError();
-        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                       text, sizeof text, nullptr);
-        error = "error " + std::to_string(code) + " " + text;
-        while (!error.empty() && (error.back() == '\n' || error.back() == '\r')) error.pop_back();
-    }
-    return reinterpret_cast<void *>(library);
-}
-
-template <class F>
-F libraryFunction(void *library, const char *name)
-{
-    return reinterpret_cast<F>(
-        reinterpret_cast<void (*)()>(GetProcAddress(static_cast<HMODULE>(library), name)));
-}
-
-void closeLibrary(void *library) { FreeLibrary(static_cast<HMODULE>(library)); }
-#else
-void *openLibrary(const std::string &path, std::string &error)
-{
-    void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library) error = dlerror();
-    return library;
-}
-
-template <class F>
-F libraryFunction(void *library, const char *name)
-{
-    return reinterpret_cast<F>(dlsym(library, name));
-}
-
-void closeLibrary(void *library) { dlclose(library); }
-#endif
-
-}  // namespace
-
-Plugin::Plugin(const std::string &path)
-{
-    std::string error;
-    library_ = openLibrary(path, error);
-    if (!library_) throw std::runtime_error("cannot open plug-in " + path + ": " + error);
-    entry_ = libraryFunction<decltype(entry_)>(library_, "mexFunction");
-    auto version = libraryFunction<void (*)(std::uint32_t *, std::uint32_t *)>(
-        library_, "mexfilerequiredapiversion");
-    if (!entry_ || !version) {
-        closeLibrary(library_);
-        throw std::runtime_error("plug-in " + path +
-                                 " lacks mexFunction or mexfilerequiredapiversion");
-    }
-    version(&release_, &api_);
-}
-
-Plugin::~Plugin() { closeLibrary(library_); }
-
-CallResult Plugin::call(int nlhs, const std::vector<Array> &args) const
-{
-    std::vector<mxArray *> plhs(nlhs > 0 ? nlhs : 1, nullptr);  // a host always has slot 0
-    std::vector<const mxArray *> prhs;
-    for (const Array &a : args) prhs.push_back(a.get());
-
-    std::vector<mxArray *> created;
-    callArrays = &created;
-    CallResult result;
-    try {
-        entry_(nlhs, plhs.data(), static_cast<int>(prhs.size()), prhs.data());
-        result.ok = true;
-    } catch (const HostError &e) {
-        result.identifier = e.identifier;
-        result.message = e.message;
-    }
-    callArrays = nullptr;
-
-    // Hand the filled slots to the caller; free everything else the call created (a struct
-    // frees the values it holds, so which to free is settled before any is).
-    std::vector<mxArray *> unreturned;
-    for (mxArray *array : created) {
-        result.created.push_back({array->rows, array->columns});
-        bool returned = false;
-        for (int k = 0; result.ok && k < nlhs; ++k) returned = returned || plhs[k] == array;
-        if (!returned && !array->owned) unreturned.push_back(array);
-    }
-    for (mxArray *array : unreturned) delete array;
-    if (result.ok)
-        for (int k = 0; k < nlhs; ++k) result.results.push_back(plhs[k] ? Array::adopt(plhs[k]) : Array());
-    return result;
-}
-
-}  // namespace standin
